@@ -1,0 +1,8 @@
+#include "engine.h"
+
+namespace kest {
+
+void Engine::help() {}
+void Engine::about() {}
+
+}  // namespace kest

@@ -1,0 +1,50 @@
+// The PC text console the adventure programs talk to, over a Linux terminal.
+//
+// Two faces: a real terminal (ANSI escapes, our own non-canonical line editor) and
+// plain text when stdin or stdout is not a terminal, so that a script of lines can play
+// a part through a pipe and read back a transcript.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace kest {
+
+// Thrown by the reading operations when the input has ended (end of a piped script,
+// Ctrl-D on an empty line, a hung-up terminal). The engine ends the game as quit does.
+struct EndOfInput {};
+
+class Console {
+public:
+    virtual ~Console() = default;
+
+    static constexpr int max_line = 47;  // longest line the player can type
+    static constexpr int width = 80;     // the PC screen's width; longer output wraps
+
+    virtual void clrscr() = 0;
+    virtual void textmode(int mode) = 0;
+    virtual void textcolor(int colour) = 0;
+    virtual void highvideo() = 0;
+    // Coloured output at the cursor: "\n" moves down keeping the column, "\r" goes to
+    // column one, "\a" rings the bell.
+    virtual void cputs(const std::string& text) = 0;
+    // Plain output: "\n" starts a new line; shows in the colour of the last clear.
+    virtual void puts(const std::string& text) = 0;
+    // One typed line, at most max_line characters, Enter not stored.
+    virtual std::string gets() = 0;
+    // One key, unechoed. Keys that send several bytes (arrows) are taken whole and
+    // returned as their first byte.
+    virtual int getch() = 0;
+    virtual bool kbhit() = 0;
+    virtual void sleep_seconds(int seconds) = 0;
+    virtual void delay(int milliseconds) = 0;
+    // Around a child program: hand the terminal back as we found it, then take it again.
+    virtual void suspend() {}
+    virtual void resume() {}
+};
+
+// The console for this process: the terminal when stdin and stdout are one, plain text
+// otherwise. Restores the terminal on normal exit and on SIGINT, SIGTERM and SIGHUP.
+Console& system_console();
+
+}  // namespace kest
