@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs the packages the build needs, where they are missing (Debian).
+set -euo pipefail
+need=()
+for pkg in g++ cmake make libgtest-dev libbenchmark-dev libsdl2-dev console-setup-linux tmux; do
+  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || need+=("$pkg")
+done
+if [ ${#need[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${need[@]}"
+fi
