@@ -1,0 +1,167 @@
+// Finding and starting child programs the DOS way, and the pictures of the locations.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "fake_console.h"
+#include "process.h"
+#include "recording_world.h"
+
+namespace fs = std::filesystem;
+using kest::test::FakeConsole;
+using kest::test::RecordingWorld;
+
+namespace {
+
+std::string cwd() {
+    char buf[PATH_MAX];
+    return getcwd(buf, sizeof buf) ? buf : "";
+}
+
+// A game directory in a temporary folder, entered for the test and left afterwards.
+class ProgramsDir : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/kest-process-XXXXXX";
+        ASSERT_TRUE(mkdtemp(tmpl));
+        root_ = fs::canonical(tmpl);
+        fs::create_directories(root_ / "game" / "DATA");
+        fs::create_directories(root_ / "game" / "kest1");
+        fs::create_directories(root_ / "bin");
+        old_cwd_ = cwd();
+        old_path_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+        ASSERT_EQ(chdir((root_ / "game").c_str()), 0);
+    }
+    void TearDown() override {
+        ASSERT_EQ(chdir(old_cwd_.c_str()), 0);
+        setenv("PATH", old_path_.c_str(), 1);
+        fs::remove_all(root_);
+    }
+    // A shell script as a program file.
+    void program(const fs::path& at, const std::string& body = "exit 0") {
+        std::ofstream(at) << "#!/bin/sh\n" << body << "\n";
+        fs::permissions(at, fs::perms::owner_all);
+    }
+    fs::path game() const { return root_ / "game"; }
+
+    fs::path root_;
+    std::string old_cwd_, old_path_;
+};
+
+TEST_F(ProgramsDir, NamesAreFoundAsDosFoundThem) {
+    program(game() / "CUT2");
+    program(game() / "TWIN.EXE");
+    program(game() / "ONLYCOM.COM");
+    program(game() / "Both");
+    program(game() / "BOTH.EXE");
+    program(root_ / "bin" / "tool");
+    program(root_ / "bin" / "TWIN.EXE");
+    std::ofstream(game() / "notes.txt") << "not a program\n";
+    const std::string path = "/nonexistent::" + (root_ / "bin").string();
+
+    const struct {
+        const char* name;
+        std::string found;
+    } cases[] = {
+        {"cut2.exe", "./CUT2"},          // Linux programs carry no extension
+        {"CUT2", "./CUT2"},
+        {"cut2", "./CUT2"},
+        {"twin.exe", "./TWIN.EXE"},      // the current directory before PATH
+        {"TWIN", "./TWIN.EXE"},          // a bare name tries .COM, then .EXE
+        {"onlycom", "./ONLYCOM.COM"},
+        {"both", "./Both"},               // the name itself first
+        {"tool", (root_ / "bin" / "tool").string()},
+        {"TOOL.EXE", (root_ / "bin" / "tool").string()},
+        {"notes.txt", ""},                // not a program
+        {"missing", ""},
+        {"../game/CUT2", ""},             // names only, never paths
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(kest::find_program(c.name, path), c.found) << c.name;
+}
+
+TEST_F(ProgramsDir, DirectoriesAreEnteredWhateverTheCase) {
+    EXPECT_EQ(kest::change_dir("data"), 0);
+    EXPECT_EQ(cwd(), (game() / "DATA").string());
+    EXPECT_EQ(kest::change_dir(".."), 0);
+    EXPECT_EQ(kest::change_dir("KEST1"), 0);
+    EXPECT_EQ(kest::change_dir(".."), 0);
+    EXPECT_EQ(kest::change_dir("nowhere"), -1);
+    EXPECT_EQ(cwd(), game().string());
+}
+
+TEST_F(ProgramsDir, StartGivesTheExitCodeOrMinusOne) {
+    program(game() / "THREE", "exit 3");
+    std::ofstream(game() / "BROKEN.EXE") << "\x7f" "ELF garbage";
+    fs::permissions(game() / "BROKEN.EXE", fs::perms::owner_all);
+    EXPECT_EQ(kest::spawn_program("three"), 3);
+    EXPECT_EQ(kest::spawn_program("missing.exe"), -1);
+    EXPECT_EQ(kest::spawn_program("broken.exe"), -1);
+}
+
+TEST_F(ProgramsDir, PictureRunsInItsDirectoryAndTheGameComesBack) {
+    // TWIN.EXE is the picture of location 8; it notes where it ran and with what.
+    program(game() / "kest1" / "TWIN.EXE", "pwd > \"$0.ran\"; echo \"$#\" >> \"$0.ran\"");
+    FakeConsole con;
+    RecordingWorld g(kest::part_one_profile(), con);
+    g.current_location = 8;
+    g.show_pic();
+    std::ifstream ran(game() / "kest1" / "TWIN.EXE.ran");
+    std::string where, args;
+    std::getline(ran, where);
+    std::getline(ran, args);
+    EXPECT_EQ(where, (game() / "kest1").string());
+    EXPECT_EQ(args, "0");  // started with no arguments
+    EXPECT_EQ(cwd(), game().string());
+    EXPECT_EQ(con.out, "<CLS>");
+    EXPECT_EQ(con.suspended, 1);
+    EXPECT_EQ(con.resumed, 1);
+}
+
+TEST_F(ProgramsDir, PictureLinesOfEachPart) {
+    struct Case {
+        const kest::Profile* profile;
+        int location;
+        int lady_at;  // place of part one's lady (object 1)
+        std::string printed;
+    } cases[] = {
+        {&kest::part_one_profile(), 8, 0, "<CLS>Error showing picture!\n"},   // missing program
+        {&kest::part_one_profile(), 2, 2, "<CLS>Error showing picture!\n"},   // lady there: a picture
+        {&kest::part_one_profile(), 2, 8, "<CLS>"},                            // lady gone: none
+        {&kest::part_one_profile(), 1, 0, "<CLS>"},                            // no picture
+        {&kest::part_two_profile(), 1, 0, "<CLS>Error showing picture!\n"},
+        {&kest::part_three_profile(), 1, 0, "<CLS>Error showing picture.\n"},
+        {&kest::part_three_profile(), 2, 0, "<CLS>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("part " + std::to_string(c.profile->part) + " location " + std::to_string(c.location));
+        FakeConsole con;
+        RecordingWorld g(*c.profile, con);
+        g.current_location = static_cast<int16_t>(c.location);
+        g.objects_array[1] = static_cast<int16_t>(c.lady_at);
+        g.show_pic();
+        EXPECT_EQ(con.out, c.printed);
+        EXPECT_EQ(con.textmodes, c.profile->part == 1 ? 0 : 1);
+        EXPECT_EQ(cwd(), game().string());  // kest2/kest3 are missing here: never left
+    }
+}
+
+TEST_F(ProgramsDir, OpeningSceneStartsInsideData) {
+    program(game() / "DATA" / "INTRO1", "pwd > ../intro.ran");
+    FakeConsole con;
+    RecordingWorld g(kest::part_one_profile(), con);
+    g.scroller();
+    std::ifstream ran(game() / "intro.ran");
+    std::string where;
+    std::getline(ran, where);
+    EXPECT_EQ(where, (game() / "DATA").string());
+    EXPECT_EQ(cwd(), game().string());
+}
+
+}  // namespace
