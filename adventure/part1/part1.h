@@ -65,7 +65,74 @@ public:
     void part_iii();
     void part_iv();
     void part_v();
+    // The prose of each location, by its number.
+    void loc_i();
+    void loc_ii();
+    void loc_iii();
+    void loc_iv();
+    void loc_v();
+    void loc_vi();
+    void loc_vii();
+    void loc_viii();
+    void loc_ix();
+    void loc_x();
+    void loc_xi();
+    void loc_xii();
+    void loc_xiii();
+    void loc_xiv();
+    void loc_xv();
+    void loc_xvi();
+    void loc_xvii();
+    void loc_xviii();
+    void loc_xix();
+    void loc_xx();
+    void loc_xxi();
+    void loc_xxii();
+    void loc_xxiii();
+    void loc_xxiv();
+    void loc_xxv();
+    void loc_xxvi();
+    void loc_xxvii();
+    void loc_xxviii();
+    void loc_xxix();
+    void loc_xxx();
+    void loc_xxxi();
+    void loc_xxxii();
+    void loc_xxxiii();
+    void loc_xxxiv();
+    void loc_xxxv();
+    void loc_xxxvi();
+    void loc_xxxvii();
+    void loc_xxxviii();
+    void loc_xxxix();
+    void loc_xxxx();
+    void loc_xxxxi();
+    void loc_xxxxii();
+    void loc_xxxxiii();
+    void loc_xxxxiv();
+    void loc_xxxxv();
+    void loc_xxxxvi();
+    void loc_xxxxvii();
+    void loc_xxxxviii();
+    void loc_xxxxix();
+    void loc_l();
+    void loc_li();
+    void loc_lii();
+    void loc_liii();
+    void loc_liv();
+    void loc_lv();
+    void loc_lvi();
+    void loc_lvii();
+    void loc_lviii();
+    void loc_lix();
+    void loc_lx();
+    void loc_lxi();
+    void loc_lxii();
 
+private:
+    void print_location(int first, int last);
+
+public:
     // ---- objects.cpp ----
     void set_up_objects() override;
     const char* object_line(int k) const override;
