@@ -82,11 +82,14 @@ struct Profile {
     const char* help_extra_topic;  // " fly" or " search", or null
     const char* help_extra_text;
     bool about_clears;             // part two
-    const char* about_title;
-    int about_mark_colour;         // 0: no mark line
-    int about_mark_before;
-    int about_mark_after;
+    const char* about_title;       // the title line, version and makers
+    std::vector<const char*> about_logo;  // the makers' logo, 15 lines
+    int about_mark_colour;         // 0: no mark line (and no gap under the logo)
+    int about_mark_before;         // blanks before the bell
+    int about_mark_after;          // blanks after it
     const char* about_mark_word;
+    const char* about_web;
+    const char* about_email;
 };
 
 const Profile& part_one_profile();

@@ -26,6 +26,30 @@ std::vector<VerbRow> with_movement(std::vector<VerbRow> rest) {
 const char* const part_one_open_error = "Error opening file      ";
 const char* const long_write_error = "File write error                ";
 
+// The makers' logo on the about screen, the same in all three parts.
+std::vector<const char*> kest_logo() {
+    return {
+        "            ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~",
+        "",
+        "            ##      ##     ##########      #########     ##########",
+        "            ##     ##      ##########     ##########     ##########",
+        "            ##    ##       ##             ##                 ##",
+        "            ##   ##        ##             ##                 ##",
+        "            ##  ##         ##             ##                 ##",
+        "            #####          ########       ##########         ##",
+        "            ##  ##         ##                     ##         ##",
+        "            ##   ##        ##                     ##         ##",
+        "            ##    ##       ##                     ##         ##",
+        "            ##     ##      ##########     ##########         ##",
+        "            ##      ##     ##########     #########          ##",
+        "",
+        "            ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~",
+    };
+}
+
+const char* const kest_web = "http://www.example.org/kest";
+const char* const kest_email = "kest@example.org";
+
 }  // namespace
 
 const Profile& part_one_profile() {
@@ -90,11 +114,14 @@ const Profile& part_one_profile() {
         .help_extra_topic = nullptr,
         .help_extra_text = nullptr,
         .about_clears = false,
-        .about_title = nullptr,
+        .about_title = "Kallamehr I - Iqthaqua The Wind Lord (V1.1), programmed by Kest Software",
+        .about_logo = kest_logo(),
         .about_mark_colour = 0,
         .about_mark_before = 0,
         .about_mark_after = 0,
         .about_mark_word = nullptr,
+        .about_web = kest_web,
+        .about_email = kest_email,
     };
     return p;
 }
@@ -164,11 +191,14 @@ const Profile& part_two_profile() {
         .help_extra_topic = " fly",
         .help_extra_text = "Fly:\n\tAllows you to fly (right up to the sky) - but only with some help.\n",
         .about_clears = true,
-        .about_title = nullptr,
+        .about_title = "Kallamehr II - The Sanctum Of Marr (V1.00), programmed by Kest Software",
+        .about_logo = kest_logo(),
         .about_mark_colour = 140,
         .about_mark_before = 15,
         .about_mark_after = 43,
-        .about_mark_word = nullptr,
+        .about_mark_word = "Software",
+        .about_web = kest_web,
+        .about_email = kest_email,
     };
     return p;
 }
@@ -242,11 +272,14 @@ const Profile& part_three_profile() {
         .help_extra_topic = " search",
         .help_extra_text = "Search:\n\tSearch the room for hidden objects.\n",
         .about_clears = false,
-        .about_title = nullptr,
+        .about_title = "Kallamehr III - The Tower Of Vorgalix (V1.01), programmed by Kest Software",
+        .about_logo = kest_logo(),
         .about_mark_colour = 12,
         .about_mark_before = 53,
         .about_mark_after = 5,
-        .about_mark_word = nullptr,
+        .about_mark_word = "Software",
+        .about_web = kest_web,
+        .about_email = kest_email,
     };
     return p;
 }

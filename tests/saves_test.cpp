@@ -1,0 +1,505 @@
+// Saved games: the bytes of every file, where they go, long and short files, and the
+// saved games that must not be loaded.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "fake_console.h"
+#include "part1.h"
+#include "part2.h"
+#include "part3.h"
+#include "run_program.h"
+
+namespace fs = std::filesystem;
+using kest::Engine;
+using kest::GameExit;
+using kest::test::FakeConsole;
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+std::unique_ptr<Engine> make_game(int part, FakeConsole& con) {
+    switch (part) {
+    case 1: return std::make_unique<kest::Part1>(con);
+    case 2: return std::make_unique<kest::Part2>(con);
+    default: return std::make_unique<kest::Part3>(con);
+    }
+}
+
+Bytes read_bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_bytes(const fs::path& p, const Bytes& b) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+// A file of `size` zero bytes with a few bytes set: {offset, byte}.
+Bytes zeros_with(size_t size, std::vector<std::pair<size_t, unsigned char>> set) {
+    Bytes b(size, 0);
+    for (auto [at, v] : set) b[at] = v;
+    return b;
+}
+
+struct WorldTables {
+    std::vector<int16_t> locs, obj, stat;
+    int16_t cl, coins;
+};
+
+WorldTables tables_of(const Engine& g) {
+    return {g.location_array, g.objects_array, g.status, g.current_location, g.coins};
+}
+
+void expect_tables(const Engine& g, const WorldTables& t) {
+    EXPECT_EQ(g.location_array, t.locs);
+    EXPECT_EQ(g.objects_array, t.obj);
+    EXPECT_EQ(g.status, t.stat);
+    EXPECT_EQ(g.current_location, t.cl);
+    EXPECT_EQ(g.coins, t.coins);
+}
+
+// Fills every table with values that differ from a fresh game's.
+void fill(Engine& g, int seed) {
+    for (size_t k = 0; k < g.location_array.size(); ++k) g.location_array[k] = static_cast<int16_t>(seed + k);
+    for (size_t k = 0; k < g.objects_array.size(); ++k) g.objects_array[k] = static_cast<int16_t>(seed - k);
+    for (size_t k = 0; k < g.status.size(); ++k) g.status[k] = static_cast<int16_t>(seed * 2 + k);
+    g.current_location = static_cast<int16_t>(1 + seed % 30);
+    g.coins = static_cast<int16_t>(seed + 5);
+}
+
+// Every test runs in an empty game directory of its own.
+class SavesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        old_ = fs::current_path();
+        char tmpl[] = "/tmp/kest-saves-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        fs::current_path(dir_);
+    }
+    void TearDown() override {
+        fs::current_path(old_);
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    fs::path dir_, old_;
+};
+
+// ---------------------------------------------------------------- the bytes
+
+struct FileBytes {
+    const char* name;
+    Bytes expected;
+};
+
+struct PartBytes {
+    int part;
+    std::function<void(Engine&)> set;
+    std::vector<FileBytes> files;
+};
+
+TEST_F(SavesTest, EachFileHoldsItsTableLowByteFirstFromElementZero) {
+    const std::vector<PartBytes> cases = {
+        {1,
+         [](Engine& g) {
+             g.location_array[0] = 1;       // the leprechaun flag
+             g.location_array[62] = 0x1234;
+             g.objects_array[1] = -2;
+             g.objects_array[64] = 300;
+             g.objects_array[65] = -1;
+             g.status[5] = 258;
+             g.current_location = 62;
+             g.coins = 99;  // part one has no money file
+         },
+         {{"locs.kes", zeros_with(126, {{0, 0x01}, {124, 0x34}, {125, 0x12}})},
+          {"obj.kes", zeros_with(132, {{2, 0xfe}, {3, 0xff}, {128, 0x2c}, {129, 0x01}, {130, 0xff}, {131, 0xff}})},
+          {"stat.kes", zeros_with(12, {{10, 0x02}, {11, 0x01}})},
+          {"cl.kes", {0x3e, 0x00}}}},
+        {2,
+         [](Engine& g) {
+             g.location_array[41] = 37;
+             g.objects_array[31] = -3;
+             g.status[0] = 1;
+             g.current_location = 41;
+         },
+         {{"locs.ke2", zeros_with(84, {{82, 0x25}})},
+          {"obj.ke2", zeros_with(64, {{62, 0xfd}, {63, 0xff}})},
+          {"stat.ke2", {0x01, 0x00}},
+          {"cl.ke2", {0x29, 0x00}}}},
+        {3,
+         [](Engine& g) {
+             g.location_array[61] = -32768;
+             g.objects_array[0] = 7;
+             g.objects_array[45] = 513;
+             g.status[4] = 4;
+             g.current_location = 60;
+             g.coins = 25;
+         },
+         {{"locs.ke3", zeros_with(124, {{123, 0x80}})},
+          {"obj.ke3", zeros_with(92, {{0, 0x07}, {90, 0x01}, {91, 0x02}})},
+          {"stat.ke3", zeros_with(10, {{8, 0x04}})},
+          {"cl.ke3", {0x3c, 0x00}},
+          {"csh.ke3", {0x19, 0x00}}}},
+    };
+    for (const PartBytes& c : cases) {
+        SCOPED_TRACE("part " + std::to_string(c.part));
+        FakeConsole con;
+        auto g = make_game(c.part, con);
+        c.set(*g);
+        g->save();
+        // Twice: a save rewrites its files, it never appends.
+        g->save();
+        size_t files = 0;
+        for (const auto& entry : fs::directory_iterator(dir_ / "save")) {
+            (void)entry;
+            ++files;
+        }
+        EXPECT_EQ(files, c.files.size()) << "nothing but the saved game in save/";
+        for (const FileBytes& f : c.files) EXPECT_EQ(read_bytes(dir_ / "save" / f.name), f.expected) << f.name;
+        EXPECT_EQ(fs::current_path(), dir_);
+        fs::remove_all(dir_ / "save");
+    }
+}
+
+TEST_F(SavesTest, SaveAndLoadPrintTheirTextsAndNothingMore) {
+    struct Case {
+        int part;
+        const char* save_text;
+        const char* load_text;
+    };
+    const Case cases[] = {
+        {1, "Saving data...           ", "Loading file...          "},
+        {2, "Saving data...           ", "Loading file...          <CLS>"},
+        {3, "Saving data...", "Loading file..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("part " + std::to_string(c.part));
+        FakeConsole con;
+        auto g = make_game(c.part, con);
+        fill(*g, 10 * c.part);
+        WorldTables saved = tables_of(*g);
+        g->save();
+        EXPECT_EQ(con.take(), c.save_text);
+
+        FakeConsole con2;
+        auto fresh = make_game(c.part, con2);
+        fresh->l = 5;
+        fresh->load();
+        EXPECT_EQ(con2.take(), c.load_text);
+        WorldTables want = saved;
+        if (c.part != 3) want.coins = 0;  // only part three saves the money
+        expect_tables(*fresh, want);
+        // Part two describes the location anew; parts one and three only when it changed.
+        EXPECT_EQ(fresh->l, c.part == 2 ? 0 : 5);
+        fs::remove_all(dir_ / "save");
+    }
+}
+
+TEST_F(SavesTest, LeprechaunFlagTravelsAsFirstValueOfLocs) {
+    FakeConsole con;
+    kest::Part1 g(con);
+    g.current_location = 47;
+    g.leprechaun_flag() = 1;
+    g.save();
+    Bytes locs = read_bytes(dir_ / "save" / "locs.kes");
+    ASSERT_EQ(locs.size(), 126u);
+    EXPECT_EQ(locs[0], 0x01);
+    EXPECT_EQ(locs[1], 0x00);
+
+    FakeConsole con2;
+    kest::Part1 fresh(con2);
+    fresh.load();
+    EXPECT_EQ(fresh.leprechaun_flag(), 1);
+}
+
+// ---------------------------------------------------------------- long and short files
+
+TEST_F(SavesTest, LongFilesOfOldSavedGamesLoadLikeExactOnes) {
+    // Part one's old saved games: the table's values, then more bytes up to
+    // size x elements (63 x 126 and 66 x 132).
+    Bytes locs = zeros_with(126, {{0, 0x01}, {2, 0x21}, {124, 0x10}});
+    Bytes obj = zeros_with(132, {{2, 0xff}, {3, 0xff}, {126, 0x05}, {128, 0x1f}});
+    Bytes stat = zeros_with(12, {{0, 0x01}, {10, 0x02}});
+    Bytes cl = {0x05, 0x00};
+
+    auto load_from = [&](size_t locs_len, size_t obj_len) {
+        fs::create_directories(dir_ / "save");
+        Bytes l = locs, o = obj;
+        l.resize(locs_len, 0x7f);
+        o.resize(obj_len, 0x7f);
+        write_bytes(dir_ / "save" / "locs.kes", l);
+        write_bytes(dir_ / "save" / "obj.kes", o);
+        write_bytes(dir_ / "save" / "stat.kes", stat);
+        write_bytes(dir_ / "save" / "cl.kes", cl);
+        FakeConsole con;
+        kest::Part1 g(con);
+        fill(g, 3);
+        g.load();
+        return tables_of(g);
+    };
+    WorldTables exact = load_from(126, 132);
+    WorldTables old = load_from(63 * 126, 66 * 132);
+
+    std::vector<int16_t> want_locs(63, 0);
+    want_locs[0] = 1;
+    want_locs[1] = 33;
+    want_locs[62] = 16;
+    std::vector<int16_t> want_obj(66, 0);
+    want_obj[1] = -1;
+    want_obj[63] = 5;  // the cell lock
+    want_obj[64] = 31;  // the bones
+    EXPECT_EQ(exact.locs, want_locs);
+    EXPECT_EQ(exact.obj, want_obj);
+    EXPECT_EQ(exact.stat, (std::vector<int16_t>{1, 0, 0, 0, 0, 2}));
+    EXPECT_EQ(exact.cl, 5);
+    EXPECT_EQ(old.locs, exact.locs);
+    EXPECT_EQ(old.obj, exact.obj);
+    EXPECT_EQ(old.stat, exact.stat);
+    EXPECT_EQ(old.cl, exact.cl);
+}
+
+TEST_F(SavesTest, ShortFilesLeaveTheRestOfTheirTablesAsTheyWere) {
+    fs::create_directories(dir_ / "save");
+    write_bytes(dir_ / "save" / "locs.ke3", {0x09, 0x00, 0x08, 0x00});  // elements 0 and 1
+    write_bytes(dir_ / "save" / "obj.ke3", {0xfe, 0xff, 0x2a});         // element 0, half a value
+    write_bytes(dir_ / "save" / "stat.ke3", {});
+    write_bytes(dir_ / "save" / "cl.ke3", {0x22, 0x00, 0x01, 0x00});    // one value and more
+    write_bytes(dir_ / "save" / "csh.ke3", {0x0e, 0x00});
+
+    FakeConsole con;
+    kest::Part3 g(con);
+    fill(g, 4);
+    WorldTables want = tables_of(g);
+    want.locs[0] = 9;
+    want.locs[1] = 8;
+    want.obj[0] = -2;
+    want.cl = 34;
+    want.coins = 14;
+    g.load();
+    expect_tables(g, want);
+}
+
+// ---------------------------------------------------------------- where the files go
+
+TEST_F(SavesTest, SaveDirectoryIsEnteredCreatedOrDoneWithout) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> prepare;
+        const char* files_in;  // below the game directory
+    };
+    const std::vector<Case> cases = {
+        {"no save directory yet", [](const fs::path&) {}, "save"},
+        {"save directory exists", [](const fs::path& d) { fs::create_directory(d / "save"); }, "save"},
+        {"named in capitals", [](const fs::path& d) { fs::create_directory(d / "SAVE"); }, "SAVE"},
+        {"a plain file named save", [](const fs::path& d) { write_bytes(d / "save", {'x'}); }, "."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::path game = dir_ / "game";
+        fs::create_directory(game);
+        fs::current_path(game);
+        c.prepare(game);
+
+        FakeConsole con;
+        kest::Part2 g(con);
+        fill(g, 7);
+        WorldTables saved = tables_of(g);
+        g.save();
+        EXPECT_EQ(fs::current_path(), game);
+        for (const char* name : {"locs.ke2", "obj.ke2", "stat.ke2", "cl.ke2"})
+            EXPECT_TRUE(fs::is_regular_file(game / c.files_in / name)) << name;
+
+        kest::Part2 fresh(con);
+        fresh.load();
+        EXPECT_EQ(fs::current_path(), game);
+        saved.coins = 0;
+        expect_tables(fresh, saved);
+
+        fs::current_path(dir_);
+        fs::remove_all(game);
+    }
+}
+
+// ---------------------------------------------------------------- failed saves
+
+TEST_F(SavesTest, FileThatCannotBeCreatedEndsTheGameAndKeepsThePreviousSave) {
+    struct Case {
+        int part;
+        const char* blocked;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1, "locs.kes", "Error opening file      "},
+        {1, "cl.kes", "Error opening file      "},
+        {2, "stat.ke2", "Error opening file"},
+        {2, "cl.ke2", "Error opening file      "},
+        {3, "locs.ke3", "Error opening file      "},
+        {3, "obj.ke3", "Error opening file."},
+        {3, "csh.ke3", "Error opening file."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.blocked);
+        FakeConsole con;
+        auto g = make_game(c.part, con);
+        fill(*g, 2);
+        g->save();
+        std::vector<std::pair<fs::path, Bytes>> before;
+        for (const auto& e : fs::directory_iterator(dir_ / "save")) before.push_back({e.path(), read_bytes(e.path())});
+        // A directory where the file should be.
+        fs::remove(dir_ / "save" / c.blocked);
+        fs::create_directory(dir_ / "save" / c.blocked);
+
+        fill(*g, 9);
+        con.take();
+        try {
+            g->save();
+            ADD_FAILURE() << "the save went on";
+        } catch (const GameExit& e) {
+            EXPECT_EQ(e.code, 1);
+        }
+        EXPECT_EQ(con.take(), std::string("Saving data...") + (c.part == 3 ? "" : "           ") + c.text);
+        EXPECT_EQ(fs::current_path(), dir_);
+        size_t files = 0;
+        for (const auto& e : fs::directory_iterator(dir_ / "save")) {
+            (void)e;
+            ++files;
+        }
+        EXPECT_EQ(files, before.size()) << "no half-written files beside the saved game";
+        for (const auto& [path, bytes] : before)
+            if (path.filename() != c.blocked) {
+                EXPECT_EQ(read_bytes(path), bytes) << path;
+            }
+        fs::remove_all(dir_ / "save");
+    }
+}
+
+TEST_F(SavesTest, RealProgramEndsWithCodeOneWhenSaveCannotBeCreated) {
+    kest::test::TempGameDir game;
+    fs::create_directories(fs::path(game.path()) / "save" / "obj.kes");
+    kest::test::Run run = kest::test::run_program(game.path(), "./part1", "save\nlook\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("Saving data...           Error opening file      "), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("Enter a command: look"), std::string::npos) << "the game went on";
+}
+
+// Every value a file cannot take gets the part's write-error text; the saved game
+// already there is kept, since the new one is not whole.
+TEST_F(SavesTest, FailedWritesAreReportedPerValueAndKeepThePreviousSave) {
+    FakeConsole con;
+    kest::Part1 g(con);
+    fill(g, 1);
+    g.save();
+    Bytes old_locs = read_bytes(dir_ / "save" / "locs.kes");
+    Bytes old_cl = read_bytes(dir_ / "save" / "cl.kes");
+    con.take();
+
+    // Files may grow to 10 bytes: five values each.
+    struct rlimit saved_limit {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
+    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved_limit;
+    small.rlim_cur = 10;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    fill(g, 5);
+    g.save();
+    setrlimit(RLIMIT_FSIZE, &saved_limit);
+    std::signal(SIGXFSZ, old_handler);
+
+    std::string want = "Saving data...           ";
+    const std::string long_error = "File write error                ";
+    for (int k = 0; k < (63 - 5) + (66 - 5) + (6 - 5); ++k) want += long_error;
+    EXPECT_EQ(con.take(), want);  // cl.kes (one value) fits
+    EXPECT_EQ(read_bytes(dir_ / "save" / "locs.kes"), old_locs);
+    EXPECT_EQ(read_bytes(dir_ / "save" / "cl.kes"), old_cl);
+    EXPECT_EQ(fs::current_path(), dir_);
+}
+
+// ---------------------------------------------------------------- refused loads
+
+TEST_F(SavesTest, LoadRefusesMissingOrOutOfRangeSavedGamesWhole) {
+    struct Case {
+        int part;
+        const char* what;
+        std::function<void(const fs::path& save)> spoil;
+        std::string says;
+    };
+    auto set_cl = [](const char* name, Bytes b) {
+        return [name, b](const fs::path& save) { write_bytes(save / name, b); };
+    };
+    const std::string damaged = "\nThe saved game is damaged and cannot be loaded.\n";
+    const std::string none = "\nThere is no saved game to load.\n";
+    const std::vector<Case> cases = {
+        {1, "location 0", set_cl("cl.kes", {0x00, 0x00}), damaged},
+        {1, "location 63", set_cl("cl.kes", {0x3f, 0x00}), damaged},
+        {1, "location -1", set_cl("cl.kes", {0xff, 0xff}), damaged},
+        {2, "location 42", set_cl("cl.ke2", {0x2a, 0x00}), damaged},
+        {3, "location 61", set_cl("cl.ke3", {0x3d, 0x00}), damaged},
+        {3, "location 4096", set_cl("cl.ke3", {0x00, 0x10}), damaged},
+        {1, "no stat file", [](const fs::path& s) { fs::remove(s / "stat.kes"); }, none},
+        {3, "no money file", [](const fs::path& s) { fs::remove(s / "csh.ke3"); }, none},
+        {2, "no saved game at all", [](const fs::path& s) { fs::remove_all(s); }, none},
+        {2, "obj unreadable", [](const fs::path& s) {
+             fs::remove(s / "obj.ke2");
+             fs::create_directory(s / "obj.ke2");
+         }, "\nThe saved game cannot be read.\n"},
+    };
+    const char* load_text[] = {"", "Loading file...          ", "Loading file...          ", "Loading file..."};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeConsole con;
+        auto saver = make_game(c.part, con);
+        fill(*saver, 6);
+        saver->save();
+        c.spoil(dir_ / "save");
+
+        auto g = make_game(c.part, con);
+        fill(*g, 8);
+        g->l = g->current_location;
+        WorldTables before = tables_of(*g);
+        int16_t l_before = g->l;
+        con.take();
+        g->load();
+        EXPECT_EQ(con.take(), load_text[c.part] + c.says);  // part two does not clear either
+        expect_tables(*g, before);
+        EXPECT_EQ(g->l, l_before);
+        EXPECT_EQ(fs::current_path(), dir_);
+        fs::remove_all(dir_ / "save");
+    }
+}
+
+TEST_F(SavesTest, LoadTakesTheFirstAndLastLocations) {
+    struct Case {
+        int part;
+        const char* cl;
+        int16_t where;
+    };
+    const Case cases[] = {{1, "cl.kes", 1}, {1, "cl.kes", 62}, {2, "cl.ke2", 41}, {3, "cl.ke3", 60}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cl) + " " + std::to_string(c.where));
+        FakeConsole con;
+        auto saver = make_game(c.part, con);
+        saver->save();
+        write_bytes(dir_ / "save" / c.cl, {static_cast<unsigned char>(c.where), 0x00});
+        auto g = make_game(c.part, con);
+        g->current_location = 7;
+        g->load();
+        EXPECT_EQ(g->current_location, c.where);
+        fs::remove_all(dir_ / "save");
+    }
+}
+
+}  // namespace
