@@ -1,6 +1,7 @@
 #include "graphics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -18,6 +19,16 @@ void put16(std::uint8_t* p, unsigned v) {
     p[0] = static_cast<std::uint8_t>(v & 0xFF);
     p[1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
 }
+
+// One plane byte spread out to eight pixels, leftmost pixel in the lowest byte.
+constexpr std::array<std::uint64_t, 256> make_spread() {
+    std::array<std::uint64_t, 256> table{};
+    for (unsigned b = 0; b < 256; ++b)
+        for (unsigned k = 0; k < 8; ++k)
+            if (b & (0x80u >> k)) table[b] |= std::uint64_t{1} << (8 * k);
+    return table;
+}
+constexpr auto spread = make_spread();
 
 unsigned get16(const std::uint8_t* p) { return p[0] | (static_cast<unsigned>(p[1]) << 8); }
 
@@ -183,8 +194,12 @@ void Graphics::getimage(int left, int top, int right, int bottom, void* bitmap) 
 }
 
 void Graphics::putimage(int x, int y, const void* bitmap, int /*op: copy mode only*/) {
-    // Nothing at all is drawn at a negative row; rows below the screen are cut off.
-    if (y < 0) return;
+    // Nothing at all is drawn at a negative row, but the step is still shown; rows
+    // below the screen are cut off.
+    if (y < 0) {
+        if (active_) presenter_->show(screen_, Show::step);
+        return;
+    }
     const auto* in = static_cast<const std::uint8_t*>(bitmap);
     const int width = static_cast<int>(get16(in)) + 1;
     const int height = static_cast<int>(get16(in + 2)) + 1;
@@ -193,16 +208,20 @@ void Graphics::putimage(int x, int y, const void* bitmap, int /*op: copy mode on
     const std::uint8_t* rows = in + header_bytes;
     const int last_row = std::min(height, screen_height - y);
     const int last_col = std::min(width, screen_width - x);
+    const int first_col = std::max(0, -x);
     for (int r = 0; r < last_row; ++r) {
-        std::uint8_t* dst = &screen_.pixels[static_cast<std::size_t>(y + r) * screen_width];
+        std::uint8_t* line = &screen_.pixels[static_cast<std::size_t>(y + r) * screen_width];
         const std::uint8_t* p0 = rows + static_cast<std::size_t>(r) * 4 * bpr;
-        for (int c = std::max(0, -x); c < last_col; ++c) {
-            const int byte = c / 8;
-            const std::uint8_t bit = static_cast<std::uint8_t>(0x80 >> (c % 8));
-            std::uint8_t colour = 0;
-            for (int plane = 0; plane < 4; ++plane)
-                if (p0[plane * bpr + byte] & bit) colour |= static_cast<std::uint8_t>(1 << plane);
-            dst[x + c] = colour;
+        for (int byte = first_col / 8; byte * 8 < last_col; ++byte) {
+            const std::uint64_t eight = spread[p0[byte]] | spread[p0[bpr + byte]] << 1 |
+                                        spread[p0[2 * bpr + byte]] << 2 | spread[p0[3 * bpr + byte]] << 3;
+            const int from = std::max(byte * 8, first_col), to = std::min(byte * 8 + 8, last_col);
+            if (std::endian::native == std::endian::little && from == byte * 8 && to == byte * 8 + 8) {
+                std::memcpy(line + x + byte * 8, &eight, 8);
+            } else {
+                for (int c = from; c < to; ++c)
+                    line[x + c] = static_cast<std::uint8_t>(eight >> (8 * (c - byte * 8)));
+            }
         }
     }
     // The text that came with the image replaces the text beneath it.

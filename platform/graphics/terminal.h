@@ -1,0 +1,33 @@
+// The controlling terminal while a scene runs: keys are looked at without echo and
+// without waiting for Enter, and everything is put back exactly as found, on every way
+// out (normal end, exit, SIGINT, SIGTERM, SIGHUP, SIGQUIT).
+#pragma once
+
+#include <chrono>
+
+namespace kest::gfx::terminal {
+
+bool is_terminal();  // stdin and stdout are both a terminal
+
+// Keys mode: no canonical line, no echo. Changes are made with TCSANOW so that a key
+// already typed stays in the input queue. screen also switches to the terminal's
+// alternate screen with the cursor hidden.
+void enter(bool screen);
+void leave();          // back exactly as found
+bool key_waiting();    // a byte waiting on stdin; it is not read
+void read_key();       // wait for one key and take it (used before graphics start)
+
+// Steps shown no faster than one per period; sleeps, never spins.
+class Pacer {
+public:
+    explicit Pacer(std::chrono::nanoseconds period) : period_(period) {}
+    void pace();
+
+private:
+    std::chrono::nanoseconds period_;
+    std::chrono::steady_clock::time_point last_{};
+};
+
+void sleep_ms(int milliseconds);
+
+}  // namespace kest::gfx::terminal
