@@ -5,10 +5,12 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -92,9 +94,12 @@ using Detector = std::function<std::unique_ptr<Presenter>()>;
 // stdin and stdout are one, else plain lines on stdout.
 std::unique_ptr<Presenter> detect_display();
 
+// The terminal and the window show at most one step per period: 1/60 s in a terminal,
+// the display's refresh in a window, unless another period is given.
 std::unique_ptr<Presenter> make_plain_presenter();
-std::unique_ptr<Presenter> make_terminal_presenter();
-std::unique_ptr<Presenter> make_window_presenter();  // nullptr when no real display
+std::unique_ptr<Presenter> make_terminal_presenter(std::optional<std::chrono::nanoseconds> period = {});
+// nullptr when there is no real display
+std::unique_ptr<Presenter> make_window_presenter(std::optional<std::chrono::nanoseconds> period = {});
 
 class Graphics {
 public:

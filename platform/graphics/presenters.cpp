@@ -55,7 +55,7 @@ private:
 // page's text rises up the terminal as the image rises up the screen.
 class TerminalPresenter final : public Presenter {
 public:
-    TerminalPresenter() : pacer_(std::chrono::nanoseconds(1'000'000'000 / 60)) {}
+    explicit TerminalPresenter(std::chrono::nanoseconds period) : pacer_(period) {}
     const char* name() const override { return "terminal"; }
     bool open() override {
         terminal::enter(true);
@@ -128,7 +128,9 @@ private:
 }  // namespace
 
 std::unique_ptr<Presenter> make_plain_presenter() { return std::make_unique<PlainPresenter>(); }
-std::unique_ptr<Presenter> make_terminal_presenter() { return std::make_unique<TerminalPresenter>(); }
+std::unique_ptr<Presenter> make_terminal_presenter(std::optional<std::chrono::nanoseconds> period) {
+    return std::make_unique<TerminalPresenter>(period.value_or(std::chrono::nanoseconds(1'000'000'000 / 60)));
+}
 
 std::unique_ptr<Presenter> detect_display() {
     if (auto window = make_window_presenter()) return window;

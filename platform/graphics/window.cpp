@@ -37,8 +37,8 @@ bool real_driver(const char* name) {
 
 class WindowPresenter final : public Presenter {
 public:
-    explicit WindowPresenter(int refresh)
-        : pacer_(std::chrono::nanoseconds(1'000'000'000 / (refresh > 0 ? refresh : 60))),
+    explicit WindowPresenter(std::chrono::nanoseconds period)
+        : pacer_(period),
           argb_(static_cast<std::size_t>(screen_width) * screen_height) {}
     ~WindowPresenter() override {
         close();
@@ -142,7 +142,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Presenter> make_window_presenter() {
+std::unique_ptr<Presenter> make_window_presenter(std::optional<std::chrono::nanoseconds> period) {
     // Debian's SDL falls back to an invisible offscreen driver when there is no display,
     // and trying costs time: only a real display, or one asked for by name, counts.
     const char* asked = std::getenv("SDL_VIDEODRIVER");
@@ -158,7 +158,8 @@ std::unique_ptr<Presenter> make_window_presenter() {
     }
     SDL_DisplayMode mode{};
     const int refresh = SDL_GetCurrentDisplayMode(0, &mode) == 0 ? mode.refresh_rate : 60;
-    return std::make_unique<WindowPresenter>(refresh);
+    return std::make_unique<WindowPresenter>(
+        period.value_or(std::chrono::nanoseconds(1'000'000'000 / (refresh > 0 ? refresh : 60))));
 }
 
 }  // namespace kest::gfx
