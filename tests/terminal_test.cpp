@@ -67,9 +67,10 @@ public:
         tcgetattr(master_, &t);
         return t;
     }
-    int wait_exit() {
+    int wait_exit(int seconds = 10) {
         int status = 0;
-        for (int i = 0; i < 100; ++i) {
+        time_t end = time(nullptr) + seconds;
+        while (time(nullptr) <= end) {
             pid_t r = waitpid(pid_, &status, WNOHANG);
             if (r == pid_) {
                 reaped_ = true;
@@ -80,6 +81,7 @@ public:
                 char buf[4096];
                 ssize_t n = read(master_, buf, sizeof buf);
                 if (n > 0) out.append(buf, static_cast<size_t>(n));
+                else usleep(20000);  // the other side has closed: just wait for the exit
             }
         }
         return -1;
@@ -154,7 +156,7 @@ TEST(Terminal, KeyLeftWaitingByTheOpeningSceneIsTheNextLinesFirstCharacter) {
     EXPECT_NE(game.since_mark().find("Exits:"), std::string::npos) << game.since_mark();
     game.send("quit\r");
     int status = game.wait_exit();
-    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_TRUE(WIFEXITED(status)) << status << game.out;
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
