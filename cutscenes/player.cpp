@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "process.h"
 #include "terminal.h"
 
 namespace kest::scenes {
@@ -113,7 +114,7 @@ void Player::error() {
 bool SystemHost::key_waiting() { return graphics_.key_waiting(); }
 void SystemHost::delay(int milliseconds) { graphics_.delay(milliseconds); }
 void SystemHost::read_key() { gfx::terminal::read_key(); }
-int SystemHost::change_dir(const char* dir) { return ::chdir(dir); }
+int SystemHost::change_dir(const char* dir) { return kest::change_dir(dir); }
 
 void SystemHost::print(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
@@ -126,7 +127,7 @@ void SystemHost::release(void* buffer) { std::free(buffer); }
 int SystemHost::start_program(const char* name) {
     std::fflush(stdout);
     graphics_.suspend();
-    const int result = start_dos_program(name);
+    const int result = kest::spawn_program(name);
     graphics_.resume();
     return result;
 }

@@ -104,10 +104,5 @@ private:
 // The whole program: a real graphics layer, the system host.
 int play(const Scene& scene);
 
-// Starts a program by its DOS name and waits for it: the name is matched without
-// regard to case, a name without extension also with ".COM" and ".EXE", and a name
-// with one of those extensions also without it; first in the current directory, then
-// along PATH. The child's exit status, or -1 when it is not found or cannot start.
-int start_dos_program(const char* name);
 
 }  // namespace kest::scenes

@@ -9,8 +9,7 @@
 
 #include <unistd.h>
 
-#include "fake_console.h"
-#include "part1.h"
+#include "part1_game.h"
 
 using kest::GameExit;
 using kest::Part1;
@@ -23,35 +22,7 @@ namespace {
 constexpr int16_t carried = kest::carried;
 constexpr int16_t gone = kest::out_of_play;
 
-// A game with every object out of play; each case lays out only what it needs. The
-// scene programs started are recorded instead of run.
-struct Game {
-    FakeConsole con;
-    Part1 g{con};
-    std::vector<std::string> started;
-
-    Game() {
-        g.spawner = [this](const std::string& name) {
-            started.push_back(name);
-            return 0;
-        };
-        for (auto& p : g.objects_array) p = gone;
-        g.status = {3, 2, 3, 2, 2, 5};
-        g.leprechaun_flag() = 5;
-    }
-    void at(int location) {
-        g.current_location = static_cast<int16_t>(location);
-        g.l = g.current_location;
-    }
-    std::string command(const std::string& line) {
-        con.type(line);
-        g.inputcommand();
-        std::string out = con.take();
-        std::string echo = "Enter a command: " + line + "\n";
-        size_t pos = out.find(echo);
-        return pos == std::string::npos ? out : out.substr(pos + echo.size());
-    }
-};
+using Game = kest::test::Part1Game;
 
 struct Case {
     const char* name;

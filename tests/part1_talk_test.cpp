@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_console.h"
-#include "part1.h"
+#include "part1_game.h"
 
 using kest::Part1;
 using kest::test::FakeConsole;
@@ -19,32 +18,7 @@ namespace {
 constexpr int16_t carried = kest::carried;
 constexpr int16_t gone = kest::out_of_play;
 
-// A game with every object out of play and the flags at their starting values; each
-// case lays out only what it needs.
-struct Game {
-    FakeConsole con;
-    Part1 g{con};
-
-    Game() {
-        g.spawner = [](const std::string&) { return 0; };
-        for (auto& p : g.objects_array) p = gone;
-        g.status = {3, 2, 3, 2, 2, 5};
-        g.leprechaun_flag() = 5;
-    }
-    void at(int location) {
-        g.current_location = static_cast<int16_t>(location);
-        g.l = g.current_location;
-    }
-    // Plays one command line and returns what it printed after the echoed line.
-    std::string command(const std::string& line) {
-        con.type(line);
-        g.inputcommand();
-        std::string out = con.take();
-        std::string echo = "Enter a command: " + line + "\n";
-        size_t pos = out.find(echo);
-        return pos == std::string::npos ? out : out.substr(pos + echo.size());
-    }
-};
+using Game = kest::test::Part1Game;
 
 using Setup = std::function<void(Part1&)>;
 using Check = std::function<void(Part1&)>;

@@ -8,65 +8,17 @@
 #include <utility>
 #include <vector>
 
-#include "fake_console.h"
-#include "part1.h"
+#include "part1_game.h"
 
 namespace kest {
 namespace {
 
 using test::FakeConsole;
-using Places = std::vector<std::pair<int, int16_t>>;
+using test::Places;
 
 const char* const does_not_work = "As much as you try it just does not work.";
 
-class Part1UseTest : public ::testing::Test {
-protected:
-    FakeConsole con;
-    Part1 g{con};
-    std::vector<std::string> started;
-
-    void SetUp() override {
-        g.spawner = [this](const std::string& name) {
-            started.push_back(name);
-            return 0;
-        };
-        reset();
-    }
-
-    // Everything out of play, the flags at their starting values, no exits.
-    void reset() {
-        std::fill(g.objects_array.begin(), g.objects_array.end(), out_of_play);
-        std::fill(g.location_array.begin(), g.location_array.end(), 0);
-        g.status = {3, 2, 3, 2, 2, 5};
-        g.leprechaun_flag() = 5;
-        started.clear();
-        con.take();
-        con.slept_ms = 0;
-        con.keys_read = 0;
-    }
-
-    void at(int16_t location) { g.current_location = g.l = location; }
-    void put(const Places& places) {
-        for (auto [k, where] : places) g.place(k) = where;
-    }
-
-    // One command through the verb table, as the reader hands it over.
-    std::string command(const char* line) {
-        std::snprintf(g.input, sizeof g.input, " %s ", line);
-        g.findspaces();
-        g.empty_word();
-        g.crop_word(1);
-        g.result();
-        return con.take();
-    }
-
-    struct Tables {
-        std::vector<int16_t> objects, locations, status;
-        int16_t current_location;
-        bool operator==(const Tables&) const = default;
-    };
-    Tables tables() const { return {g.objects_array, g.location_array, g.status, g.current_location}; }
-};
+class Part1UseTest : public ::testing::Test, protected test::Part1Game {};
 
 // A command that changes the world: what it prints, and every change it makes.
 struct Change {
