@@ -137,7 +137,10 @@ protected:
     void go(int from, Dir d) {
         g.current_location = g.l = static_cast<int16_t>(from);
         con.take();
-        (g.*directions[d].go)();
+        // Through a local copy: the sanitizer misreads a member-pointer call made
+        // straight out of an array element.
+        void (Part1::*move)() = directions[d].go;
+        (g.*move)();
     }
 };
 

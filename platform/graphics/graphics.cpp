@@ -194,6 +194,7 @@ void Graphics::getimage(int left, int top, int right, int bottom, void* bitmap) 
 }
 
 void Graphics::putimage(int x, int y, const void* bitmap, int /*op: copy mode only*/) {
+    if (active_ && !presenter_->shows_frames()) return;
     // Nothing at all is drawn at a negative row, but the step is still shown; rows
     // below the screen are cut off.
     if (y < 0) {

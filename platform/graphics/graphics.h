@@ -78,6 +78,8 @@ public:
     virtual bool open() = 0;
     virtual void close() = 0;
     virtual void show(const Screen& screen, Show what) = 0;
+    // Plain lines show no frames, so the steps need not be drawn at all.
+    virtual bool shows_frames() const { return true; }
     virtual void text_drawn(const TextRun&) {}
     virtual void cleared() {}
     // Is a key waiting? Looks only: the key stays for the next reader.

@@ -30,6 +30,7 @@ public:
     }
     void close() override { std::fflush(stdout); }
     void show(const Screen&, Show) override {}
+    bool shows_frames() const override { return false; }
     void text_drawn(const TextRun& run) override {
         if (last_y_ >= 0 && run.y - last_y_ >= paragraph_gap) std::fputs("\n", stdout);
         std::string line(static_cast<std::size_t>(std::max(0, run.x / 8)), ' ');
