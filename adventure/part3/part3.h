@@ -114,6 +114,9 @@ public:
     void going_down() override;
     void after_object_list() override;  // the forest's fresh exits
     void random_exits();
+    int16_t rx_tmp = 0;     // the forest mask just drawn
+    int16_t rx_fin = 0;     // set when the draw differs from the last one
+    int16_t rx_tmp_ii = 0;  // the mask of the draw before (0 before the first)
 
     // ---- verbs.cpp ----
     void take() override;
