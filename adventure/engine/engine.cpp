@@ -28,17 +28,10 @@ void sleep_to_next_second() {
 }
 
 // The random generator: its first draw after seeding depends only on the seed.
-class Random {
-public:
-    void seed(unsigned s) { state_ = s; }
-    int draw() {
-        state_ = state_ * 1103515245u + 12345u;
-        return static_cast<int>((state_ >> 16) & 0x7fff);
-    }
-
-private:
-    unsigned state_ = 1;
-};
+int first_draw(unsigned seed) {
+    unsigned state = seed * 1103515245u + 12345u;
+    return static_cast<int>((state >> 16) & 0x7fff);
+}
 
 }  // namespace
 
@@ -298,27 +291,28 @@ void Engine::error_messages() {
         "\nLow-Level Formatting IDE drive - ha ha ha\n",
         "\nThe Lion goes from Strength to Strength\n",
     };
-    Random random;
     rand_finish = 0;
-    rand_temp = 0;
-    long last_second = -1;
-    while (rand_finish == 0) {
-        long now = clock_seconds();
-        if (now == last_second) {
-            // Every draw within one second is the same: wait for the next one.
-            wait_next_second();
-            continue;
-        }
-        last_second = now;
-        random.seed(static_cast<unsigned>(now) & 0xffffu);
-        rand_temp = static_cast<int16_t>(random.draw() % 21);
-        if (rand_temp != rand_temp_ii) rand_finish = 1;
-    }
+    rand_temp = draw_unlike(rand_temp_ii, 21);
+    rand_finish = 1;
     rand_temp_ii = rand_temp;
     const char* reply = rand_temp == 15 ? profile.refusal_15
                         : rand_temp == 16 ? profile.refusal_16
                                           : replies[rand_temp];
     print("%s", reply);
+}
+
+int Engine::draw_now() { return first_draw(static_cast<unsigned>(clock_seconds()) & 0xffffu); }
+
+int16_t Engine::draw_unlike(int16_t previous, int modulus, int offset) {
+    long last_second = clock_seconds();
+    for (;;) {
+        int16_t drawn = static_cast<int16_t>(first_draw(static_cast<unsigned>(last_second) & 0xffffu) % modulus + offset);
+        if (drawn != previous) return drawn;
+        // Every draw within this second gives the same: sleep until the next one.
+        long now;
+        while ((now = clock_seconds()) == last_second) wait_next_second();
+        last_second = now;
+    }
 }
 
 void Engine::use_error() { print("As much as you try it just does not work."); }

@@ -70,10 +70,16 @@ public:
     int16_t rand_temp = 0;
     int16_t rand_temp_ii = 0;
     int16_t rand_finish = 0;
-    // The clock the refusal picker seeds from, and its wait for the next second;
+    // The clock the random draws seed from, and their wait for the next second;
     // tests put a fake clock here.
     std::function<long()> clock_seconds;
     std::function<void()> wait_next_second;
+    // The game's random numbers: the generator seeded afresh from the clock's whole
+    // seconds, then one draw (0..32767).
+    int draw_now();
+    // draw_now() % modulus + offset, drawn again, in a later second, while it equals
+    // `previous` (every draw within one second is the same).
+    int16_t draw_unlike(int16_t previous, int modulus, int offset = 0);
 
     // The chapter (1, 2, ...) of location number n, by the part's chapter ranges.
     int chapter_of(int n) const;

@@ -117,19 +117,6 @@ constexpr bool rows_in_location_order() {
 }
 static_assert(rows_in_location_order(), "row n must be location n");
 
-// The random generator, the same as the refusal picker's: its first draw after seeding
-// depends only on the seed.
-class Random {
-public:
-    void seed(unsigned s) { state_ = s; }
-    int draw() {
-        state_ = state_ * 1103515245u + 12345u;
-        return static_cast<int>((state_ >> 16) & 0x7fff);
-    }
-
-private:
-    unsigned state_ = 1;
-};
 
 void go_to(Part3& g, int location) { g.current_location = static_cast<int16_t>(location); }
 
@@ -216,22 +203,9 @@ void Part3::after_object_list() {
 // clock's second before each draw, so a draw that repeats the last one waits for the
 // clock to move on.
 void Part3::random_exits() {
-    Random random;
     rx_fin = 0;
-    rx_tmp = 0;
-    long last_second = -1;
-    while (rx_fin == 0) {
-        long now = clock_seconds();
-        if (now == last_second) {
-            // Every draw within one second is the same: wait for the next one.
-            wait_next_second();
-            continue;
-        }
-        last_second = now;
-        random.seed(static_cast<unsigned>(now) & 0xffffu);
-        rx_tmp = static_cast<int16_t>(random.draw() % 14 + 1);
-        if (rx_tmp != rx_tmp_ii) rx_fin = 1;
-    }
+    rx_tmp = draw_unlike(rx_tmp_ii, 14, 1);
+    rx_fin = 1;
     rx_tmp_ii = rx_tmp;
     location_array[static_cast<size_t>(current_location)] = rx_tmp;
 }

@@ -23,14 +23,6 @@ bool has(Part3& g, int k) { return g.place(k) == carried; }
 bool here_or_carried(Part3& g, int k) { return g.here(k) || has(g, k); }
 void reply(Part3& g, const char* text) { g.print(text, g.word); }
 
-// The first number the generator gives after it is seeded with the clock's second:
-// the same generator as the refusal picker's and the forest's.
-int first_draw(long seconds) {
-    unsigned state = static_cast<unsigned>(seconds) & 0xffffu;
-    state = state * 1103515245u + 12345u;
-    return static_cast<int>((state >> 16) & 0x7fff);
-}
-
 // ---------------------------------------------------------------- take
 
 struct TakeRow;
@@ -395,7 +387,7 @@ void Part3::search() {
         print("You find nothing new.");
         return;
     }
-    int16_t rval = static_cast<int16_t>(first_draw(clock_seconds()) % 4);
+    int16_t rval = static_cast<int16_t>(draw_now() % 4);
     for (size_t step = 0; step < shelf.size(); ++step) {
         const Shelf& book = shelf[(static_cast<size_t>(rval) + step) % shelf.size()];
         if (has(*this, book.object)) continue;
