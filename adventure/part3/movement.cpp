@@ -117,7 +117,6 @@ constexpr bool rows_in_location_order() {
 }
 static_assert(rows_in_location_order(), "row n must be location n");
 
-
 void go_to(Part3& g, int location) { g.current_location = static_cast<int16_t>(location); }
 
 int16_t mask_of(Part3& g, int location) { return g.location_array[static_cast<size_t>(location)]; }
