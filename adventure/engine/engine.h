@@ -17,6 +17,11 @@
 
 namespace kest {
 
+// Place codes that every part uses beside the location numbers.
+constexpr int16_t carried = 0;
+constexpr int16_t out_of_play = -1;  // not yet in play, used up, given away or destroyed
+constexpr int16_t worn = -2;
+
 // Ends the program at once with this exit code (winning, losing, an unwritable save).
 struct GameExit {
     int code;

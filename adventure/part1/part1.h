@@ -30,10 +30,7 @@ enum : int {
 };
 }  // namespace obj
 
-// Place codes beyond the location numbers.
-constexpr int16_t carried = 0;
-constexpr int16_t out_of_play = -1;
-constexpr int16_t worn = -2;
+// Part one's own place code: the ring inside the minotaur.
 constexpr int16_t in_minotaur = -3;
 
 class Part1 : public Engine {

@@ -13,12 +13,6 @@ namespace {
 
 using obj = Part3::obj;
 
-// Place codes beyond the location numbers.
-constexpr int16_t carried = 0;
-constexpr int16_t out_of_play = -1;  // not yet found, gone, or lying on the boulder
-constexpr int16_t hidden = -2;       // the books, on the library shelves until searched
-constexpr int16_t worn = -2;         // the helmet on the head
-
 // One row per location, in number order: its title line, the exits it starts with
 // (up 32, down 16, west 8, south 4, east 2, north 1) and the routine with its prose.
 // The forest from 35 to 53 starts with none: every look at it draws fresh ones.
@@ -123,14 +117,14 @@ constexpr std::array<ObjectRow, 45> object_rows = {{
     {obj::priest, "\ta pedantic PRIEST\n", nullptr, 8},
     {obj::abbot, "\tthe Father ABBOT\n", nullptr, 9},
     // The books hide on the shelves: the first four in the library, the rest below it.
-    {obj::librum, "\ta LIBRUM\n", "\ta LIBRUM\n", hidden},
-    {obj::tome, "\ta TOME\n", "\ta TOME\n", hidden},
-    {obj::volume, "\ta VOLUME\n", "\ta VOLUME\n", hidden},
-    {obj::manual, "\ta MANUAL\n", "\ta MANUAL\n", hidden},
-    {obj::diary, "\ta DIARY\n", "\ta DIARY\n", hidden},
-    {obj::scroll, "\ta SCROLL\n", "\ta SCROLL\n", hidden},
-    {obj::parchment, "\ta PARCHMENT\n", "\ta Faded PARCHMENT\n", hidden},
-    {obj::jottings, "\tsome JOTTINGS\n", "\tsome JOTTINGS\n", hidden},
+    {obj::librum, "\ta LIBRUM\n", "\ta LIBRUM\n", Part3::hidden},
+    {obj::tome, "\ta TOME\n", "\ta TOME\n", Part3::hidden},
+    {obj::volume, "\ta VOLUME\n", "\ta VOLUME\n", Part3::hidden},
+    {obj::manual, "\ta MANUAL\n", "\ta MANUAL\n", Part3::hidden},
+    {obj::diary, "\ta DIARY\n", "\ta DIARY\n", Part3::hidden},
+    {obj::scroll, "\ta SCROLL\n", "\ta SCROLL\n", Part3::hidden},
+    {obj::parchment, "\ta PARCHMENT\n", "\ta Faded PARCHMENT\n", Part3::hidden},
+    {obj::jottings, "\tsome JOTTINGS\n", "\tsome JOTTINGS\n", Part3::hidden},
     {obj::sleeping_priest, "\ta sleeping PRIEST\n", nullptr, out_of_play},  // after the wine
     {obj::silver, "\tsome SILVER\n", "\tsome Holy SILVER\n", out_of_play},    // the abbot's gift
     {obj::goat, "\ta stubborn GOAT\n", nullptr, 34},

@@ -30,6 +30,12 @@ public:
         };
     };
 
+    // Place codes beyond the location numbers (carried, out_of_play and worn are the
+    // engine's): -2 also marks the books still hidden on the shelves and the flower
+    // and the eye once destroyed.
+    static constexpr int16_t hidden = -2;
+    static constexpr int16_t destroyed = -2;
+
     int16_t& place(int k) { return objects_array[static_cast<size_t>(k)]; }
     bool here(int k) const { return objects_array[static_cast<size_t>(k)] == current_location; }
 

@@ -12,14 +12,7 @@ namespace {
 
 using obj = Part3::obj;
 
-// Place codes beyond the location numbers.
-namespace code {
-constexpr int16_t carried = 0;
-constexpr int16_t gone = -1;       // not in play; also the flower and the eye on the boulder
-constexpr int16_t destroyed = -2;  // the flower and the eye once shattered
-}  // namespace code
-
-bool has(Part3& g, int k) { return g.place(k) == code::carried; }
+bool has(Part3& g, int k) { return g.place(k) == carried; }
 void reply(Part3& g, const char* text) { g.print(text, g.word); }
 
 // ---------------------------------------------------------------- give
@@ -50,7 +43,7 @@ const GiveRow give_i[] = {
              break;
          case 1:
              g.status[4] = 2;
-             g.place(obj::librum) = code::gone;
+             g.place(obj::librum) = out_of_play;
              g.print("Excuse me? I've found your book!\n");
              g.talk_underling_ii();
              break;
@@ -77,8 +70,8 @@ const GiveRow give_i[] = {
     // The priest cannot resist the wine, nor stay awake after it.
     {" wine", obj::wine, "You are not carrying a%s", " priest", obj::priest, "I do not see a priest here.",
      +[](Part3& g) {
-         g.place(obj::priest) = code::gone;
-         g.place(obj::wine) = code::gone;
+         g.place(obj::priest) = out_of_play;
+         g.place(obj::wine) = out_of_play;
          g.place(obj::sleeping_priest) = 8;
          g.location_array[8] = 5;
          g.say("\"Ahh. Thank you my fine fellow, I shall drink it in memory of... err...\n"
@@ -172,8 +165,8 @@ void sell_to_merchant(Part3& g) {
                 g.say("%s", o.answer);
             if (o.price != 0) {
                 g.coins = static_cast<int16_t>(g.coins + o.price);
-                g.place(obj::coins) = code::carried;
-                g.place(o.object) = code::gone;
+                g.place(obj::coins) = carried;
+                g.place(o.object) = out_of_play;
             }
         }
         return;
@@ -207,17 +200,17 @@ const char* const no_such = "There is no%s here.";
 
 // The ancient texts: only silver breaks the Thulgar's eye, and only on the boulder.
 void strike(Part3& g) {
-    if (g.place(obj::hammer) != code::gone) {
+    if (g.place(obj::hammer) != out_of_play) {
         g.print("You hit the boulder with the hammer, nothing happens.");
         return;
     }
     if (!g.here(obj::boulder)) {
         reply(g, no_such);
-    } else if (g.place(obj::eye) == code::gone) {
+    } else if (g.place(obj::eye) == out_of_play) {
         g.print("You strike the eye with the silver hammer, and true to the ancient texts\n"
                 "the eye shatters into thousands of pieces.");
-        g.place(obj::eye) = code::destroyed;
-        g.place(obj::flower) = code::destroyed;
+        g.place(obj::eye) = Part3::destroyed;
+        g.place(obj::flower) = Part3::destroyed;
     } else {
         g.print("You hit the boulder with the hammer, nothing happens.");
     }
@@ -239,12 +232,12 @@ const UseRow use_ii[] = {
     {" flower", has_flower, "You are not carrying%s.", " boulder", obj::boulder, no_such,
      +[](Part3& g) {
          g.print("You place the flower on the boulder.");
-         g.place(obj::flower) = code::gone;
+         g.place(obj::flower) = out_of_play;
      }},
     {" eye", has_eye, "You are not carrying a%s.", " boulder", obj::boulder, no_such,
      +[](Part3& g) {
          g.print("You place the thulgar eye on the boulder.");
-         g.place(obj::eye) = code::gone;
+         g.place(obj::eye) = out_of_play;
      }},
     {" hammer", has_a_hammer, "You are not carrying a%s.", " boulder", 0, no_such, strike},
 };
@@ -252,16 +245,16 @@ const UseRow use_ii[] = {
 const UseRow use_iii[] = {
     {" sword", has_sword, "You are not carrying a%s.", " twine", obj::twine, no_such,
      +[](Part3& g) {
-         g.place(obj::twine) = code::gone;
-         g.place(obj::troll) = code::gone;
-         g.place(obj::goat) = code::gone;
+         g.place(obj::twine) = out_of_play;
+         g.place(obj::troll) = out_of_play;
+         g.place(obj::goat) = out_of_play;
          g.location_array[34] = 2;
          g.print("The goat, now free from its master and future consumer, runs off over bridge\n");
          g.print("butting the troll into the ravine below.\n");
      }},
     {" key", has_key, "You are not carrying a%s.", " door", obj::door, no_such,
      +[](Part3& g) {
-         g.place(obj::key) = code::gone;
+         g.place(obj::key) = out_of_play;
          g.status[3] = 2;
          g.print("You unlock the door");
      }},
@@ -276,7 +269,7 @@ const UseRow use_iv[] = {
      }},
     {" staff", has_staff, "You are not carrying a%s.", " machine", obj::machine, no_such,
      +[](Part3& g) {
-         g.place(obj::staff) = code::gone;
+         g.place(obj::staff) = out_of_play;
          g.print("You insert the staff into a hole, the machine now has a lever.");
          g.place(obj::lever) = g.current_location;
      }},
@@ -393,7 +386,7 @@ void Part3::give_part_ii() {
             if (is(" archcleric")) {
                 if (!here(obj::archcleric))
                     print("I do not see the Archcleric here.");
-                else if (place(obj::eye) == code::destroyed)
+                else if (place(obj::eye) == Part3::destroyed)
                     talk_archcleric();
                 else
                     say("\"You must complete you mission first.\"\n\r");

@@ -14,11 +14,6 @@ namespace {
 
 using obj = Part3::obj;
 
-// Place codes beyond the location numbers.
-constexpr int16_t carried = 0;
-constexpr int16_t gone = -1;
-constexpr int16_t destroyed = -2;
-
 bool has(Part3& g, int k) { return g.place(k) == carried; }
 
 int16_t read_option(Part3& g) { return static_cast<int16_t>(g.getch()); }
@@ -117,7 +112,7 @@ void talk_underling(Part3& g) {
 void talk_priest(Part3& g) {
     if (g.current_location != 8) {
         g.print("The PRIEST is not here.");
-    } else if (g.place(obj::wine) == gone) {
+    } else if (g.place(obj::wine) == out_of_play) {
         g.print("\"Zzzzz.\"\n");
     } else {
         g.say("\"Do you have an appointment???\"\r\n");
@@ -170,10 +165,10 @@ void talk_blacksmith(Part3& g) {
     g.print("Select an option\n\t1: \"Heres 25 gold\"\n\t2: \"I'll be back later\"\n");
     int16_t talk_option = read_option(g);
     if (talk_option == '1') {
-        g.place(obj::silver) = gone;
-        g.place(obj::hammer) = gone;
+        g.place(obj::silver) = out_of_play;
+        g.place(obj::hammer) = out_of_play;
         g.coins = 0;
-        g.place(obj::coins) = gone;
+        g.place(obj::coins) = out_of_play;
         g.place(obj::silver_hammer) = carried;
         g.print("You give the blacksmith 25 gold, your hammer and the silver.\n");
         g.print("You step back from the heat of the forge while the smith hammers away.\n");
@@ -206,7 +201,7 @@ void talk_merchant(Part3& g) {
 void talk_archcleric_word(Part3& g) {
     if (g.current_location != 23)
         g.print("The Archcleric is not here.");
-    else if (g.place(obj::eye) == destroyed)
+    else if (g.place(obj::eye) == Part3::destroyed)
         g.talk_archcleric();
     else
         g.say("\"You must complete your tasks, young sire.\"");
@@ -222,7 +217,7 @@ const TalkRow talk_ii[] = {
 void talk_troll(Part3& g) {
     if (g.current_location != 34) {
         g.print("There are no trolls here.");
-    } else if (g.place(obj::troll) == gone) {
+    } else if (g.place(obj::troll) == out_of_play) {
         g.print("You speak out to any passing troll, but fearing that someone else might\n");
         g.print("hear, and think you to be mad, you silence yourself.");
     } else {
@@ -237,7 +232,7 @@ void talk_troll(Part3& g) {
 void talk_goat(Part3& g) {
     if (g.current_location != 34)
         g.print("There are no goats here.");
-    else if (g.place(obj::goat) == gone)
+    else if (g.place(obj::goat) == out_of_play)
         g.print("There is not a goat here.");
     else
         g.print("Baa Baaa\n\r");

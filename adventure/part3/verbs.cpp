@@ -14,11 +14,6 @@ namespace {
 
 using obj = Part3::obj;
 
-// Place codes beyond the location numbers.
-constexpr int16_t carried = 0;
-constexpr int16_t gone = -1;  // not in play; the flower and the eye on the boulder too
-constexpr int16_t worn = -2;  // the helmet on the head (the hidden books use -2 as well)
-
 bool has(Part3& g, int k) { return g.place(k) == carried; }
 bool here_or_carried(Part3& g, int k) { return g.here(k) || has(g, k); }
 void reply(Part3& g, const char* text) { g.print(text, g.word); }
@@ -214,8 +209,8 @@ bool found(Part3& g, const ExamineRow& row) {
 
 // The boulder shows what rests on it (the flower and the eye while they are out of play).
 void boulder_lines(Part3& g) {
-    if (g.place(obj::flower) == gone) g.print("There is a flower resting on it.\n");
-    if (g.place(obj::eye) == gone)
+    if (g.place(obj::flower) == out_of_play) g.print("There is a flower resting on it.\n");
+    if (g.place(obj::eye) == out_of_play)
         g.print("There is a Thulgar's eye placed on it.");
     else
         g.print("Its a big rock.");
@@ -242,7 +237,7 @@ void door_state(Part3& g) {
 }
 
 void machine_state(Part3& g) {
-    if (g.place(obj::staff) == gone)
+    if (g.place(obj::staff) == out_of_play)
         g.print("I wonder what it does?.");
     else
         g.print("There is no apparent way to operate it.");
