@@ -87,10 +87,6 @@ struct ObjectRow {
     int16_t start;
 };
 
-constexpr int16_t carried = Part2::carried;
-constexpr int16_t out_of_play = Part2::out_of_play;
-constexpr int16_t worn = Part2::worn;
-
 constexpr std::array<ObjectRow, 31> object_rows = {{
     {obj::rok, "\ta giant ROK\n", nullptr, nullptr, 2},
     {obj::pendant, "\ta mysterious PENDANT\n", "\tA Mysterious PENDANT\n", nullptr, carried},

@@ -113,25 +113,25 @@ bool gate_open(Part2& g, Gate gate, const char*& answer) {
     switch (gate) {
     case cloak:
         answer = too_cold;
-        return g.place(obj::cloak) == Part2::worn;
+        return g.place(obj::cloak) == worn;
     case ring:
         answer = "It is to cold for you to dive in these icy waters.";
-        return g.place(obj::ring) == Part2::worn;
+        return g.place(obj::ring) == worn;
     case oar:
         answer = "\nYou cannot to south.";
-        return g.place(obj::oar) == Part2::out_of_play;  // fitted to the raft
+        return g.place(obj::oar) == out_of_play;  // fitted to the raft
     case south_flag:
         answer = troll_refuses;
         return g.south == 1;
     case east_flag:
         answer = troll_refuses;
         return g.east == 1;
-    case rats: return g.place(obj::rats) == Part2::out_of_play;
+    case rats: return g.place(obj::rats) == out_of_play;
     case lyre: return g.place(obj::lyre) == Part2::used_up;
     case coin:
         // The coin is out of play before the troll drops it, too: only once the troll
         // is gone does a coin out of play mean one in the slot.
-        return g.place(obj::coin) == Part2::out_of_play && g.place(obj::troll) == Part2::out_of_play;
+        return g.place(obj::coin) == out_of_play && g.place(obj::troll) == out_of_play;
     case potion: return g.place(obj::potion) == Part2::used_up;
     case none:
     case raft:

@@ -31,11 +31,9 @@ public:
     int16_t& bucket_flag() { return status[0]; }
 
     // ---- locations.cpp ----
-    // Place codes beyond the location numbers.
-    static constexpr int16_t carried = 0;
-    static constexpr int16_t out_of_play = -1;  // not yet found, or used up, taken, killed, fled
-    static constexpr int16_t worn = -2;
-    static constexpr int16_t used_up = -3;      // tied on, handed over or drunk: later gates test it
+    // Part two's own place code beside the engine's carried, out_of_play and worn:
+    // tied on, handed over or drunk, which later gates test.
+    static constexpr int16_t used_up = -3;
     void set_up_locations() override;
     void set_up_objects() override;
     void status_setup() override;

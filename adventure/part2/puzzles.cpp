@@ -17,12 +17,6 @@ namespace {
 
 using obj = Part2::obj;
 
-// Place codes beyond the location numbers.
-constexpr int16_t carried = 0;
-constexpr int16_t out_of_play = -1;
-constexpr int16_t worn = -2;
-constexpr int16_t used_up = -3;
-
 void reply(Part2& g, const char* text) { g.print(text, g.word); }
 
 // ---------------------------------------------------------------- use
@@ -50,7 +44,7 @@ void tie_string(Part2& g) {
         return;
     }
     g.print("You tie the string to the lyre. It now has a complete set\nof strings.");
-    g.place(obj::string) = used_up;
+    g.place(obj::string) = Part2::used_up;
 }
 
 // The egg goes only into warm water, and only where the egg lies.
@@ -105,7 +99,7 @@ void cut_twine(Part2& g) {
 
 // The lyre wants all its strings; strung, it wakes the tower's night watch.
 void play_lyre(Part2& g) {
-    if (g.place(obj::string) != used_up) {
+    if (g.place(obj::string) != Part2::used_up) {
         g.print("The lyre does not have enough strings.\n");
     } else if (g.current_location == 35) {
         g.print("You start playing the lyre...\n");
@@ -441,7 +435,7 @@ void Part2::talk_tower() {
     } else {
         return;
     }
-    place(obj::lyre) = used_up;
+    place(obj::lyre) = Part2::used_up;
     location_array[35] = 42;  // Up West East
     current_location = 38;
     textcolor(15);
@@ -452,7 +446,7 @@ void Part2::talk_tower() {
 // ---------------------------------------------------------------- fly
 
 void Part2::fly() {
-    bool potion_drunk = place(obj::potion) == used_up;
+    bool potion_drunk = place(obj::potion) == Part2::used_up;
     if (potion_drunk && current_location == 36) {
         print("With the effects of the potion still having a strong effect you\nfly up to a high ledge.\n");
         print("\t\t\t[PRESS ANY KEY]");

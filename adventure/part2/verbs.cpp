@@ -16,12 +16,6 @@ namespace {
 
 using obj = Part2::obj;
 
-// Place codes beyond the location numbers.
-constexpr int16_t carried = 0;
-constexpr int16_t out_of_play = -1;
-constexpr int16_t worn = -2;
-constexpr int16_t used_up = -3;
-
 void reply(Part2& g, const char* text) { g.print(text, g.word); }
 
 // ---------------------------------------------------------------- take
@@ -201,7 +195,7 @@ const ExamineRow examine_rows[] = {
     {" oxen", obj::oxen, Found::here, "A group of Oxen."},
     {" lyre", obj::lyre, Found::here_or_carried, nullptr,
      +[](Part2& g) {
-         if (g.place(obj::string) == used_up)
+         if (g.place(obj::string) == Part2::used_up)
              g.print("It has a full set of strings.\n");
          else
              g.print("It has \"no strings attached.\"\n");
@@ -328,7 +322,7 @@ void Part2::drink() {
         print("I cannot drink what I do not have!");
     } else if (place(obj::potion) == carried) {
         // Drunk, it lets the player fly: up from the eyrie, and the verb fly.
-        place(obj::potion) = used_up;
+        place(obj::potion) = Part2::used_up;
         print("You drink the magic flying potion.");
     } else {
         reply(*this, "I am not carrying%s.");
