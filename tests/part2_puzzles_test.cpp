@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "fake_console.h"
+#include "world_game.h"
 #include "part2.h"
 
 namespace kest {
@@ -41,15 +41,10 @@ struct Case {
     int16_t at_after = 0;  // 0: the player stays
 };
 
-class Part2PuzzlesTest : public ::testing::Test {
+class Part2PuzzlesTest : public ::testing::Test, protected test::WorldGame<Part2> {
 protected:
-    FakeConsole con;
-    Part2 g{con};
 
-    void SetUp() override {
-        g.spawner = [](const std::string&) { return -1; };
-        reset();
-    }
+    void SetUp() override { reset(); }
 
     // Everything out of play, the bucket empty, no exits.
     void reset() {
@@ -63,17 +58,7 @@ protected:
         con.keys_read = 0;
     }
 
-    void at(int location) { g.current_location = g.l = static_cast<int16_t>(location); }
 
-    // One command through the verb table, as the reader hands it over.
-    std::string command(const std::string& line) {
-        std::snprintf(g.input, sizeof g.input, " %s ", line.c_str());
-        g.findspaces();
-        g.empty_word();
-        g.crop_word(1);
-        g.result();
-        return con.take();
-    }
 
     void run(const Case& c) {
         SCOPED_TRACE(c.name);

@@ -11,7 +11,7 @@
 
 #include <unistd.h>
 
-#include "fake_console.h"
+#include "world_game.h"
 #include "part3.h"
 
 namespace fs = std::filesystem;
@@ -39,19 +39,10 @@ struct Case {
     void (*setup)(Part3&) = nullptr;
 };
 
-class Part3PuzzlesTest : public ::testing::Test {
+class Part3PuzzlesTest : public ::testing::Test, protected test::WorldGame<Part3> {
 protected:
-    FakeConsole con;
-    Part3 g{con};
-    std::vector<std::string> started;
 
-    void SetUp() override {
-        g.spawner = [this](const std::string& name) {
-            started.push_back(name);
-            return 0;
-        };
-        reset();
-    }
+    void SetUp() override { reset(); }
 
     // Everything out of play, the flags at their starting values, no exits, no gold.
     void reset() {
@@ -66,17 +57,7 @@ protected:
         con.keys_read = 0;
     }
 
-    void at(int16_t location) { g.current_location = g.l = location; }
 
-    // One command through the verb table, as the reader hands it over.
-    std::string command(const char* line) {
-        std::snprintf(g.input, sizeof g.input, " %s ", line);
-        g.findspaces();
-        g.empty_word();
-        g.crop_word(1);
-        g.result();
-        return con.take();
-    }
 
     struct Tables {
         std::vector<int16_t> objects, locations, status;

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "fake_console.h"
+#include "world_game.h"
 #include "part3.h"
 
 namespace kest {
@@ -53,19 +53,10 @@ bool ends_with(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-class Part3TalkTest : public ::testing::Test {
+class Part3TalkTest : public ::testing::Test, public test::WorldGame<Part3> {
 public:
-    FakeConsole con;
-    Part3 g{con};
-    std::vector<std::string> started;
 
-    void SetUp() override {
-        g.spawner = [this](const std::string& name) {
-            started.push_back(name);
-            return 0;
-        };
-        reset();
-    }
+    void SetUp() override { reset(); }
 
     // Everything out of play, the flags at their starting values, no exits, no gold.
     void reset() {
@@ -82,20 +73,7 @@ public:
         con.colour = 7;
     }
 
-    void at(int16_t location) { g.current_location = g.l = location; }
-    void put(const Values& places) {
-        for (auto [k, where] : places) g.place(k) = where;
-    }
 
-    // One command through the verb table, as the reader hands it over.
-    std::string command(const char* line) {
-        std::snprintf(g.input, sizeof g.input, " %s ", line);
-        g.findspaces();
-        g.empty_word();
-        g.crop_word(1);
-        g.result();
-        return con.take();
-    }
 
     // Everything said in speech since the reset; every piece of it must be yellow.
     std::string speech() {

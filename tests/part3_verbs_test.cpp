@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "fake_console.h"
+#include "world_game.h"
 #include "part3.h"
 
 namespace kest {
@@ -36,11 +36,8 @@ struct Case {
     Values flags = {};         // status flags that change
 };
 
-class Part3VerbsTest : public ::testing::Test {
+class Part3VerbsTest : public ::testing::Test, protected test::WorldGame<Part3> {
 protected:
-    FakeConsole con;
-    Part3 g{con};
-    std::vector<std::string> started;
     int spawn_result = 0;
 
     void SetUp() override {
@@ -65,20 +62,7 @@ protected:
         con.clears = 0;
     }
 
-    void at(int16_t location) { g.current_location = g.l = location; }
-    void put(const Values& places) {
-        for (auto [k, where] : places) g.place(k) = where;
-    }
 
-    // One command through the verb table, as the reader hands it over.
-    std::string command(const char* line) {
-        std::snprintf(g.input, sizeof g.input, " %s ", line);
-        g.findspaces();
-        g.empty_word();
-        g.crop_word(1);
-        g.result();
-        return con.take();
-    }
 
     struct Tables {
         std::vector<int16_t> objects, locations, status;

@@ -4,31 +4,16 @@
 #pragma once
 
 #include <algorithm>
-#include <cstdio>
-#include <string>
-#include <utility>
-#include <vector>
 
-#include "fake_console.h"
 #include "part1.h"
+#include "world_game.h"
 
 namespace kest::test {
 
-using Places = std::vector<std::pair<int, int16_t>>;
+struct Part1Game : WorldGame<Part1> {
+    Part1Game() { reset(); }
 
-struct Part1Game {
-    FakeConsole con;
-    Part1 g{con};
-    std::vector<std::string> started;
-
-    Part1Game() {
-        g.spawner = [this](const std::string& name) {
-            started.push_back(name);
-            return 0;
-        };
-        reset();
-    }
-
+    // Every object out of play, the flags at their starting values, no exits.
     void reset() {
         std::fill(g.objects_array.begin(), g.objects_array.end(), out_of_play);
         std::fill(g.location_array.begin(), g.location_array.end(), 0);
@@ -38,22 +23,6 @@ struct Part1Game {
         con.take();
         con.slept_ms = 0;
         con.keys_read = 0;
-    }
-
-    void at(int location) { g.current_location = g.l = static_cast<int16_t>(location); }
-    void put(const Places& places) {
-        for (auto [k, where] : places) g.place(k) = where;
-    }
-
-    // One command through the verb table, as the reader hands it over; returns what
-    // the command printed.
-    std::string command(const std::string& line) {
-        std::snprintf(g.input, sizeof g.input, " %s ", line.c_str());
-        g.findspaces();
-        g.empty_word();
-        g.crop_word(1);
-        g.result();
-        return con.take();
     }
 
     struct Tables {

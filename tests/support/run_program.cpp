@@ -22,7 +22,12 @@ TempGameDir::TempGameDir() {
     char tmpl[] = "/tmp/kest-game-XXXXXX";
     if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
     path_ = tmpl;
-    fs::copy(game_dir(), path_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    // Everything but the games a player may have saved in the build's directory.
+    for (const auto& entry : fs::directory_iterator(game_dir())) {
+        if (entry.path().filename() == "save") continue;
+        fs::copy(entry.path(), fs::path(path_) / entry.path().filename(),
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
 }
 
 TempGameDir::~TempGameDir() {
