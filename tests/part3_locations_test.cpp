@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fake_console.h"
+#include "screen_text.h"
 #include "part3.h"
 
 namespace kest {
@@ -16,21 +17,7 @@ namespace {
 using test::FakeConsole;
 using obj = Part3::obj;
 
-// Rows the text occupies on the 80-column screen: a line feed ends a row, and so does
-// the 80th character of a row (the cursor wraps to the next one).
-int screen_lines(const std::string& text) {
-    int rows = 0, column = 0;
-    for (char c : text) {
-        if (c == '\n') {
-            ++rows;
-            column = 0;
-        } else if (++column == Console::width) {
-            ++rows;
-            column = 0;
-        }
-    }
-    return rows + (column > 0 ? 1 : 0);
-}
+using test::screen_lines;
 
 struct Place {
     int number;
