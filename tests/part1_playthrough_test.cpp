@@ -12,35 +12,16 @@
 
 #include "process.h"
 #include "run_program.h"
+#include "transcript.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// One typed command and the keys that answer its menu or pause (each key is a line of
-// the script: the program takes its first character). What it prints up to the next
-// prompt must equal `exact`, or hold `fragments` in that order (the first one right at
-// the start when `from_start`).
-struct Step {
-    std::string command;
-    std::vector<std::string> keys;
-    bool is_exact;
-    std::string exact;
-    std::vector<std::string> fragments;
-    bool from_start;
-};
-
-Step reply(const std::string& command, const std::string& text, std::vector<std::string> keys = {}) {
-    return {command, std::move(keys), true, text, {}, false};
-}
-// A move, or a command that ends in a new description: its fragments somewhere after it.
-Step go(const std::string& command, std::vector<std::string> fragments, std::vector<std::string> keys = {}) {
-    return {command, std::move(keys), false, "", std::move(fragments), false};
-}
-// A reply that is followed by more (a new description, a scene).
-Step starts(const std::string& command, std::vector<std::string> fragments, std::vector<std::string> keys = {}) {
-    return {command, std::move(keys), false, "", std::move(fragments), true};
-}
+using kest::test::go;
+using kest::test::reply;
+using kest::test::starts;
+using kest::test::Step;
 
 const std::string press_key = "\n\t\t\t[PRESS ANY KEY]";
 const std::string select = "\nSelect option\n";
@@ -368,48 +349,15 @@ TEST(Part1Playthrough, FromTheTowerToTheEnd) {
         driver = driver || strcasecmp(e.path().filename().c_str(), "EGAVGA.DRV") == 0;
     EXPECT_TRUE(driver) << "no graphics driver file beside CUT1";
 
-    std::string script;
-    for (const Step& s : solution()) {
-        script += s.command + "\n";
-        for (const std::string& k : s.keys) script += k + "\n";
-    }
-    kest::test::Run run = kest::test::run_program(game.string(), "./part1", script, 120);
+    kest::test::Run run = kest::test::run_program(game.string(), "./part1", kest::test::script_of(solution()), 120);
     const std::string& out = run.out;
 
-    const std::string prompt = "Enter a command: ";
-    size_t first = out.find(prompt);
+    size_t first = out.find(kest::test::prompt);
     ASSERT_NE(first, std::string::npos) << out;
     std::string opening = out.substr(0, first);
     EXPECT_NE(opening.find("Kallamehr Tower\n"), std::string::npos) << opening;
     EXPECT_NE(opening.find("\n\nYou can see : \n\n(1):Exits:  Up North "), std::string::npos) << opening;
-
-    size_t at = first;
-    for (const Step& s : solution()) {
-        SCOPED_TRACE(s.command);
-        std::string echo = prompt + s.command + "\n";
-        size_t found = out.find(echo, at);
-        ASSERT_NE(found, std::string::npos) << "never prompted for it; the run ended with:\n"
-                                            << out.substr(at > 2000 ? at - 2000 : 0);
-        size_t begin = found + echo.size();
-        size_t next = out.find(prompt, begin);
-        std::string said = out.substr(begin, next == std::string::npos ? std::string::npos : next - begin);
-        if (s.is_exact) {
-            // The next prompt begins with its own line break.
-            EXPECT_EQ(said, s.exact + "\n");
-        } else {
-            size_t pos = 0;
-            for (size_t i = 0; i < s.fragments.size(); ++i) {
-                size_t hit = said.find(s.fragments[i], pos);
-                EXPECT_NE(hit, std::string::npos) << "missing: " << s.fragments[i] << "\nin:\n" << said;
-                if (hit == std::string::npos) break;
-                if (i == 0 && s.from_start) {
-                    EXPECT_EQ(hit, 0u) << said;
-                }
-                pos = hit + s.fragments[i].size();
-            }
-        }
-        at = begin;
-    }
+    ASSERT_NE(kest::test::check_steps(out, solution()), std::string::npos);
 
     // The ending: seven lines, "[THE END]", one key, and nothing after it.
     const std::string the_end = "\n\n\n\n\t\t\t\t[THE END]";

@@ -8,28 +8,16 @@
 #include <vector>
 
 #include "run_program.h"
+#include "transcript.h"
 
 namespace {
 
-// One typed command and the keys that answer its menu or pause (each key is a line of
-// the script: the program takes its first character). What it prints up to the next
-// prompt must equal `exact`, or hold `fragments` in that order.
-struct Step {
-    std::string command;
-    std::vector<std::string> keys;
-    bool is_exact;
-    std::string exact;
-    std::vector<std::string> fragments;
-};
+using kest::test::check_steps;
+using kest::test::go;
+using kest::test::reply;
+using kest::test::script_of;
+using kest::test::Step;
 
-Step reply(const std::string& command, const std::string& text, std::vector<std::string> keys = {}) {
-    return {command, std::move(keys), true, text, {}};
-}
-// A move, or a command whose reply is followed by more: its fragments, in order.
-Step go(const std::string& command, std::vector<std::string> fragments, std::vector<std::string> keys = {}) {
-    return {command, std::move(keys), false, "", std::move(fragments)};
-}
-// Moves through places already checked: only the title of the last one.
 std::vector<Step> walk(const std::vector<std::string>& moves, const std::string& title) {
     std::vector<Step> steps;
     for (size_t i = 0; i < moves.size(); ++i) {
@@ -40,7 +28,7 @@ std::vector<Step> walk(const std::vector<std::string>& moves, const std::string&
     return steps;
 }
 
-const std::string prompt = "Enter a command: ";
+using kest::test::prompt;
 
 // A line of speech that ends in a bare line feed: on the PC screen the cursor goes down
 // a line and stays in its column, so the next line break comes after that many blanks.
@@ -237,52 +225,6 @@ std::vector<Step> to_the_sanctum() {
         reply("attack troll", "I cannot attack that."),
     });
     return s;
-}
-
-std::string script_of(const std::vector<Step>& steps) {
-    std::string script;
-    for (const Step& s : steps) {
-        script += s.command + "\n";
-        for (const std::string& k : s.keys) script += k + "\n";
-    }
-    return script;
-}
-
-// Checks every step's reply in the transcript; returns where the last step's reply
-// begins (npos when a step was never reached).
-size_t check_steps(const std::string& out, const std::vector<Step>& steps) {
-    size_t at = out.find(prompt);
-    if (at == std::string::npos) {
-        ADD_FAILURE() << "never prompted:\n" << out;
-        return at;
-    }
-    size_t begin = at;
-    for (const Step& s : steps) {
-        SCOPED_TRACE(s.command);
-        std::string echo = prompt + s.command + "\n";
-        size_t found = out.find(echo, at);
-        if (found == std::string::npos) {
-            ADD_FAILURE() << "never prompted for it; the run ended with:\n" << out.substr(at > 2000 ? at - 2000 : 0);
-            return found;
-        }
-        begin = found + echo.size();
-        size_t next = out.find(prompt, begin);
-        std::string said = out.substr(begin, next == std::string::npos ? std::string::npos : next - begin);
-        if (s.is_exact) {
-            // The next prompt begins with its own line break.
-            EXPECT_EQ(said, s.exact + "\n");
-        } else {
-            size_t pos = 0;
-            for (const std::string& f : s.fragments) {
-                size_t hit = said.find(f, pos);
-                EXPECT_NE(hit, std::string::npos) << "missing: " << f << "\nin:\n" << said;
-                if (hit == std::string::npos) break;
-                pos = hit + f.size();
-            }
-        }
-        at = begin;
-    }
-    return begin;
 }
 
 std::string ending_of(const std::string& out, size_t from) {
