@@ -151,10 +151,19 @@ protected:
         g.north = n;
     }
 
+    // The direction flag the exit line sets for d.
+    int16_t& flag_of(Dir d) {
+        int16_t Part3::*flag = directions[d].flag;
+        return g.*flag;
+    }
+
     void go(int from, Dir d) {
         g.current_location = g.l = static_cast<int16_t>(from);
         con.take();
-        (g.*directions[d].go)();
+        // Through a local copy: the sanitizer misreads a member-pointer call made
+        // straight out of an array element.
+        void (Part3::*move)() = directions[d].go;
+        (g.*move)();
     }
 
     // What the description shows after the object list: the exit line, with the
@@ -207,7 +216,7 @@ TEST_F(Part3Movement, InTheMazeOnlyTheWaysJustShownLeadOn) {
             SCOPED_TRACE(std::to_string(location) + " " + directions[d].name);
             // Every other level way shown, this one not: the player stays.
             show_exits(true, true, true, true);
-            g.*directions[d].flag = 0;
+            flag_of(static_cast<Dir>(d)) = 0;
             auto masks = g.location_array;
             go(location, static_cast<Dir>(d));
             EXPECT_EQ(g.current_location, location);
@@ -215,7 +224,7 @@ TEST_F(Part3Movement, InTheMazeOnlyTheWaysJustShownLeadOn) {
             EXPECT_EQ(g.location_array, masks);
             // Only this one shown: it leads to its neighbour.
             show_exits(false, false, false, false);
-            g.*directions[d].flag = 1;
+            flag_of(static_cast<Dir>(d)) = 1;
             go(location, static_cast<Dir>(d));
             EXPECT_EQ(g.current_location, std::stoi(cells[location][static_cast<size_t>(d)]));
             EXPECT_EQ(con.take(), "");
