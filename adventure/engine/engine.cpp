@@ -1,5 +1,6 @@
 #include "engine.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -23,7 +24,7 @@ void sleep_to_next_second() {
         left.tv_sec = 1;
         left.tv_nsec -= 1000000000L;
     }
-    while (nanosleep(&left, &left) != 0) {
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
     }
 }
 
