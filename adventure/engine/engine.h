@@ -113,6 +113,9 @@ public:
     // ---- output ----
     void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void cprint(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // A reply that names the object: the format's %s is the word buffer, leading blank
+    // and all ("You have the%s.").
+    void reply(const char* format) { print(format, word); }
     // People's speech: yellow coloured output in parts two and three, plain in part one.
     void say(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void clrscr() { con.clrscr(); }

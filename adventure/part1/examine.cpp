@@ -29,7 +29,6 @@ struct ExamineRow {
     void (*then)(Part1&);  // what happens after the description (may be null)
 };
 
-void reply(Part1& g, const char* text) { g.print(text, g.cmdword); }
 
 bool found(Part1& g, const ExamineRow& row) {
     int16_t where = g.place(row.object);
@@ -51,10 +50,10 @@ void examine_rows(Part1& g, std::span<const ExamineRow> rows) {
         if (row.found == Found::by_row) {
             row.then(g);
         } else if (found(g, row)) {
-            if (row.description) reply(g, row.description);
+            if (row.description) g.reply(row.description);
             if (row.then) row.then(g);
         } else {
-            reply(g, row.not_found);
+            g.reply(row.not_found);
         }
         return;
     }
@@ -103,9 +102,9 @@ const ExamineRow examine_ii[] = {
     {" statue", nullptr, obj::statue, Found::here, nullptr, "I cannot find the%s.",
      +[](Part1& g) {
          if (g.place(obj::sword) == 15)
-             reply(g, "The%s is holding a sword.");
+             g.reply("The%s is holding a sword.");
          else
-             reply(g, "The%s is not holding a sword.");
+             g.reply("The%s is not holding a sword.");
      }},
     {" sword", nullptr, obj::sword, Found::here_or_carried,
      "A sword. An engraving on the side says:\n \"Bob's slay-o-matic, one stab and their dead\"",
@@ -155,7 +154,7 @@ const ExamineRow examine_iii[] = {
              if (g.ship_door_flag() == 1) g.print("The door is open.");
              if (g.ship_door_flag() == 0) g.print("The door is closed.");
          }
-         if (g.current_location != 33 && g.current_location != 37) reply(g, "I cannot find a%s.");
+         if (g.current_location != 33 && g.current_location != 37) g.reply("I cannot find a%s.");
      }},
     {" water", nullptr, obj::water, Found::here_or_carried, "Holy water.", "I cannot find%s.", nullptr},
     {" ghost", nullptr, obj::ghost, Found::here_or_carried, "He is a ghost.", "I cannot see the%s.", nullptr},
@@ -167,7 +166,7 @@ const ExamineRow examine_iii[] = {
          else if (g.place(obj::spell) == carried)
              g.print("Standerd, generic magic spell. It will probably work in most magical situations");
          else
-             reply(g, "I cannot find the%s.");
+             g.reply("I cannot find the%s.");
      }},
     {" bread", nullptr, obj::bread, Found::here_or_carried, "I'm hungry.", "I cannot find%s.", nullptr},
     {" key", nullptr, obj::iron_key, Found::here_or_carried, "Key.", "I cannot find%s.", nullptr},
@@ -234,7 +233,7 @@ const ExamineRow examine_v[] = {
              if (g.castle_door_flag() == 1) g.print("The door is open.");
              if (g.castle_door_flag() == 2) g.print("The door is locked.");
          }
-         if (g.current_location != 53 && g.current_location != 57) reply(g, "I cannot find a%s.");
+         if (g.current_location != 53 && g.current_location != 57) g.reply("I cannot find a%s.");
      }},
     {" bookcase", nullptr, obj::bookcase, Found::here, nullptr, "There is no%s here.",
      +[](Part1& g) {

@@ -13,7 +13,6 @@
 namespace kest {
 namespace {
 
-void reply(Part1& g, const char* text) { g.print(text, g.cmdword); }
 
 struct UseRow {
     const char* word;  // word 2
@@ -32,7 +31,7 @@ void use_rows(Part1& g, std::span<const UseRow> rows, const char* no_match) {
         if (!g.is(row.word)) continue;
         bool miss = false;
         if (g.place(row.object) != carried) {
-            reply(g, row.not_carrying);
+            g.reply(row.not_carrying);
             miss = true;
         }
         g.empty_word();
@@ -42,7 +41,7 @@ void use_rows(Part1& g, std::span<const UseRow> rows, const char* no_match) {
         } else if (!miss) {
             if (row.refuses && row.refuses(g)) return;
             if (!g.here(row.present))
-                reply(g, row.absent);
+                g.reply(row.absent);
             else
                 row.effect(g);
         }
@@ -61,7 +60,7 @@ const UseRow use_i[] = {
     {" repellant", obj::repellant, not_carrying, " taranchulas", nullptr, obj::taranchulas,
      "There are no%s here.",
      +[](Part1& g) {
-         reply(g, "You cautiously spray the repellant in the direction of the%s.\n"
+         g.reply("You cautiously spray the repellant in the direction of the%s.\n"
                   "The repellant hisses as it eats away at the spiders' exo-skeletons,\n"
                   "and one by one they curl up, twitch and are still. Lady Caroline\n"
                   "steps carefully over what is left of them.\n"
@@ -164,7 +163,7 @@ const UseRow use_v[] = {
      +[](Part1& g) {
          g.castle_door_flag() = 0;
          g.place(obj::red_key) = out_of_play;
-         reply(g, "You unlock the%s\n");
+         g.reply("You unlock the%s\n");
      }},
     {" hammer", obj::hammer, not_carrying_a, " gong", nullptr, obj::gong, "There is no%s here.",
      +[](Part1& g) {
@@ -213,12 +212,12 @@ const OpenRow open_i[] = {
     {" box",
      +[](Part1& g) {
          if (!here_or_carried(g, obj::box)) {
-             reply(g, "I cannot find a%s to open!");
+             g.reply("I cannot find a%s to open!");
              return;
          }
-         reply(g, "You open the%s\n");
+         g.reply("You open the%s\n");
          g.delay(10);
-         reply(g, "You find a scroll inside the%s");
+         g.reply("You find a scroll inside the%s");
          g.place(obj::scroll) = carried;
          g.place(obj::box) = out_of_play;
      }},
@@ -242,7 +241,7 @@ const OpenRow open_iii[] = {
          } else if (g.current_location == 33 && g.here(obj::magic_door)) {
              g.print("The door is sealed by magic.");
          } else {
-             reply(g, "I cannot find a%s to open!");
+             g.reply("I cannot find a%s to open!");
          }
      }},
 };
@@ -251,18 +250,18 @@ const OpenRow open_iv[] = {
     {" door",
      +[](Part1& g) {
          if (g.here(obj::shrine_door))
-             reply(g, "You try hard to open the%s of the Shrine of Destiny, but you are unsuccesful.\n");
+             g.reply("You try hard to open the%s of the Shrine of Destiny, but you are unsuccesful.\n");
          else
-             reply(g, "I cannot find a%s to open!");
+             g.reply("I cannot find a%s to open!");
      }},
     // The genie in the bottle, who will want the goatskull.
     {" bottle",
      +[](Part1& g) {
          if (!here_or_carried(g, obj::bottle)) {
-             reply(g, "I cannot find a%s to open!");
+             g.reply("I cannot find a%s to open!");
              return;
          }
-         reply(g, "You open the%s\n");
+         g.reply("You open the%s\n");
          g.print("As you open the bottle the mist escapes. It takes the form of a Genie.\n");
          g.place(obj::genie) = g.current_location;
          g.place(obj::bottle) = out_of_play;
@@ -294,7 +293,7 @@ const OpenRow open_v[] = {
                  g.print("The door leads to the south.");
              }
          } else {
-             reply(g, "I cannot find a%s to open!");
+             g.reply("I cannot find a%s to open!");
          }
      }},
 };

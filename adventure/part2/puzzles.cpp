@@ -17,7 +17,6 @@ namespace {
 
 using obj = Part2::obj;
 
-void reply(Part2& g, const char* text) { g.print(text, g.word); }
 
 // ---------------------------------------------------------------- use
 
@@ -40,7 +39,7 @@ const char* const no_such_here = "There is no%s here.";
 // Tying the string on: the lyre must be to hand.
 void tie_string(Part2& g) {
     if (g.place(obj::lyre) != carried && !g.here(obj::lyre)) {
-        reply(g, no_such_here);
+        g.reply(no_such_here);
         return;
     }
     g.print("You tie the string to the lyre. It now has a complete set\nof strings.");
@@ -57,9 +56,9 @@ void egg_into_bucket(Part2& g) {
             return;
         }
         g.print("There is no egg here.");
-        if (!bucket_carried) reply(g, no_such_here);
+        if (!bucket_carried) g.reply(no_such_here);
     } else {
-        if (!bucket_carried) reply(g, no_such_here);
+        if (!bucket_carried) g.reply(no_such_here);
         g.print("Putting the egg into a cold bucket could endanger the egg!");
     }
 }
@@ -80,7 +79,7 @@ void play_flute(Part2& g) {
 }
 
 void fill_bucket(Part2& g) {
-    reply(g, "You cautiously aproach the%s. Keeping a firm grip on the bucket, you fill\n"
+    g.reply("You cautiously aproach the%s. Keeping a firm grip on the bucket, you fill\n"
              "it up with warm water.");
     g.bucket_flag() = 1;
 }
@@ -278,7 +277,7 @@ void Part2::use() {
         if (!is(row.word)) continue;
         bool miss = false;
         if (row.not_carrying && place(row.object) != carried) {
-            reply(*this, row.not_carrying);
+            reply(row.not_carrying);
             miss = true;
             if (row.stops) return;
         }
@@ -292,7 +291,7 @@ void Part2::use() {
             use_error();
         } else if (!miss) {
             if (row.present && !here(row.present))
-                reply(*this, row.absent);
+                reply(row.absent);
             else
                 row.effect(*this);
         }
@@ -308,14 +307,14 @@ void Part2::give() {
     for (const GiveRow& row : give_rows) {
         if (!is(row.object_word)) continue;
         if (place(row.object) != carried) {
-            reply(*this, row.not_carrying);
+            reply(row.not_carrying);
             continue;
         }
         empty_word();
         crop_word(4);
         if (!is(row.target_word)) continue;
         if (!here(row.target))
-            reply(*this, row.not_here);
+            reply(row.not_here);
         else
             row.effect(*this);
     }
@@ -333,7 +332,7 @@ void Part2::talk() {
             print("%s", row.elsewhere);
         return;
     }
-    reply(*this, "I cannot talk to%s.");
+    reply("I cannot talk to%s.");
 }
 
 void Part2::talk_mephit() {
@@ -468,7 +467,7 @@ void Part2::attack() {
         return;
     }
     if (current_location != 40) {
-        reply(*this, "There is no%s here!");
+        reply("There is no%s here!");
         return;
     }
     if (place(obj::sword) != carried) {

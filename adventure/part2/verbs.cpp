@@ -16,7 +16,6 @@ namespace {
 
 using obj = Part2::obj;
 
-void reply(Part2& g, const char* text) { g.print(text, g.word); }
 
 // ---------------------------------------------------------------- take
 
@@ -40,22 +39,22 @@ void standard_take(Part2& g, const TakeRow& row) {
             return;
         }
         g.place(row.object) = carried;
-        reply(g, "You have the%s.");
+        g.reply("You have the%s.");
     } else if (g.place(row.object) == carried) {
         g.print("You are already carrying it!");
     } else {
-        reply(g, "There is no%s here!");
+        g.reply("There is no%s here!");
     }
 }
 
 // The egg would break on the way: it stays in its nest.
 void take_egg(Part2& g, const TakeRow& row) {
     if (g.here(row.object))
-        reply(g, "Carrying the%s would endanger it.");
+        g.reply("Carrying the%s would endanger it.");
     else if (g.place(row.object) == carried)
         g.print("You are already carrying it!");
     else
-        reply(g, "There is no%s here!");
+        g.reply("There is no%s here!");
 }
 
 const TakeRow take_rows[] = {
@@ -110,15 +109,15 @@ const DropRow drop_rows[] = {
 
 void drop_by_row(Part2& g, const DropRow& row) {
     if (row.kept) {
-        reply(g, "You do not want to drop your%s.");
+        g.reply("You do not want to drop your%s.");
         return;
     }
     int16_t where = g.place(row.object);
     if (where == carried || (row.also_worn && where == worn)) {
         g.place(row.object) = g.current_location;
-        reply(g, row.dropped);
+        g.reply(row.dropped);
     } else {
-        reply(g, "You have no%s to drop");
+        g.reply("You have no%s to drop");
     }
 }
 
@@ -215,7 +214,7 @@ const ExamineRow examine_rows[] = {
              else
                  g.print("Its full of warm water.");
          } else {
-             reply(g, "I cannot find%s.");
+             g.reply("I cannot find%s.");
          }
      }},
     {" swilbosh", obj::swilbosh, Found::here, "A typical lizardman, disgusting, smelly, incoherant."},
@@ -236,7 +235,7 @@ void Part2::take() {
             return;
         }
     }
-    reply(*this, "Whatever \"%s\" is it certanly isn't in this location.");
+    reply("Whatever \"%s\" is it certanly isn't in this location.");
 }
 
 void Part2::drop() {
@@ -247,8 +246,7 @@ void Part2::drop() {
             return;
         }
     }
-    reply(*this,
-          "To drop something you need to be carrying it, but as \"%s\" does no exist\n"
+    reply("To drop something you need to be carrying it, but as \"%s\" does no exist\n"
           "carrying it is a problem.\n");
 }
 
@@ -260,7 +258,7 @@ void Part2::wear() {
         if (!is(row.word)) continue;
         // Three looks, one after the other: already on, lying somewhere, in the pack.
         if (place(row.object) == worn) print("You are already wearing it!");
-        if (place(row.object) > 0) reply(*this, "You are not carrying a%s.");
+        if (place(row.object) > 0) reply("You are not carrying a%s.");
         if (place(row.object) == carried) {
             place(row.object) = worn;
             print("%s", row.put_on);
@@ -269,7 +267,7 @@ void Part2::wear() {
         }
         return;
     }
-    reply(*this, "You wear%s but fearing that you look like a fool you remove it.");
+    reply("You wear%s but fearing that you look like a fool you remove it.");
 }
 
 // ---------------------------------------------------------------- examine
@@ -281,14 +279,14 @@ void Part2::examine() {
         if (row.found == Found::by_row) {
             row.then(*this);
         } else if (found(*this, row)) {
-            if (row.description) reply(*this, row.description);
+            if (row.description) reply(row.description);
             if (row.then) row.then(*this);
         } else {
-            reply(*this, "I cannot find%s.");
+            reply("I cannot find%s.");
         }
         return;
     }
-    reply(*this, "I cannot see \"%s\" here.");
+    reply("I cannot see \"%s\" here.");
 }
 
 // ---------------------------------------------------------------- the small verbs
@@ -298,7 +296,7 @@ void Part2::readitem() {
     if (!is(" plaque")) {
         print("That cannot be read.");
     } else if (!here(obj::plaque)) {
-        reply(*this, "I cannot see the%s here");
+        reply("I cannot see the%s here");
     } else {
         print("It says:\n\t\"Beware of Dog\"");
     }
@@ -312,7 +310,7 @@ void Part2::eat() {
         print("You like chocolate, but without some toothpaste (or other oral hygiene product)\n"
               "to hand you decide against eating it.\n");
     } else {
-        reply(*this, "There is no%s to eat!");
+        reply("There is no%s to eat!");
     }
 }
 
@@ -325,18 +323,18 @@ void Part2::drink() {
         place(obj::potion) = Part2::used_up;
         print("You drink the magic flying potion.");
     } else {
-        reply(*this, "I am not carrying%s.");
+        reply("I am not carrying%s.");
     }
 }
 
 void Part2::openitem() {
     crop_word(2);
-    reply(*this, "You cannot open%s.");
+    reply("You cannot open%s.");
 }
 
 void Part2::throw_() {
     crop_word(2);
-    reply(*this, "%s cannot be thrown.");
+    reply("%s cannot be thrown.");
 }
 
 void Part2::wait() { print("Time passes..."); }

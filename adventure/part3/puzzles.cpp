@@ -13,7 +13,6 @@ namespace {
 using obj = Part3::obj;
 
 bool has(Part3& g, int k) { return g.place(k) == carried; }
-void reply(Part3& g, const char* text) { g.print(text, g.word); }
 
 // ---------------------------------------------------------------- give
 
@@ -88,7 +87,7 @@ void give_rows(Part3& g, std::span<const GiveRow> rows) {
     for (const GiveRow& row : rows) {
         if (!g.is(row.word)) continue;
         if (!has(g, row.object)) {
-            reply(g, row.not_carrying);
+            g.reply(row.not_carrying);
             continue;
         }
         g.empty_word();
@@ -145,7 +144,7 @@ void sell_to_merchant(Part3& g) {
     g.crop_word(4);
     if (!g.is(" merchant")) return;
     if (!g.here(obj::merchant)) {
-        reply(g, "The%s is not here.");
+        g.reply("The%s is not here.");
         return;
     }
     if (!has(g, obj::pass)) {
@@ -157,7 +156,7 @@ void sell_to_merchant(Part3& g) {
     for (const Offer& o : offers) {
         if (!g.is(o.word)) continue;
         if (!has(g, o.object)) {
-            reply(g, o.not_carrying);
+            g.reply(o.not_carrying);
         } else {
             if (o.plain)
                 g.print("%s", o.answer);
@@ -205,7 +204,7 @@ void strike(Part3& g) {
         return;
     }
     if (!g.here(obj::boulder)) {
-        reply(g, no_such);
+        g.reply(no_such);
     } else if (g.place(obj::eye) == out_of_play) {
         g.print("You strike the eye with the silver hammer, and true to the ancient texts\n"
                 "the eye shatters into thousands of pieces.");
@@ -288,7 +287,7 @@ void use_rows(Part3& g, std::span<const UseRow> rows) {
         if (!g.is(row.word)) continue;
         bool miss = false;
         if (!row.present(g)) {
-            reply(g, row.not_at_hand);
+            g.reply(row.not_at_hand);
             miss = true;
         }
         g.empty_word();
@@ -297,7 +296,7 @@ void use_rows(Part3& g, std::span<const UseRow> rows) {
             g.use_error();
         } else if (!miss) {
             if (row.target_object != 0 && !g.here(row.target_object))
-                reply(g, row.absent);
+                g.reply(row.absent);
             else
                 row.effect(g);
         }

@@ -16,7 +16,6 @@ using obj = Part3::obj;
 
 bool has(Part3& g, int k) { return g.place(k) == carried; }
 bool here_or_carried(Part3& g, int k) { return g.here(k) || has(g, k); }
-void reply(Part3& g, const char* text) { g.print(text, g.word); }
 
 // ---------------------------------------------------------------- take
 
@@ -35,19 +34,19 @@ struct TakeRow {
 void standard_take(Part3& g, const TakeRow& row) {
     if (g.here(row.object)) {
         g.place(row.object) = carried;
-        reply(g, row.taken);
+        g.reply(row.taken);
     } else if (has(g, row.object)) {
         g.print("You are already carrying it!");
     } else {
-        reply(g, "There is no%s here!");
+        g.reply("There is no%s here!");
     }
 }
 
 void take_boulder(Part3& g, const TakeRow& row) {
     if (g.here(row.object))
-        reply(g, "The%s is to heavy to move.");
+        g.reply("The%s is to heavy to move.");
     else
-        reply(g, "There is no%s here!");
+        g.reply("There is no%s here!");
 }
 
 // Both hammers answer to " hammer": whichever lies here is picked up, both if both do.
@@ -59,19 +58,19 @@ void take_hammers(Part3& g, const TakeRow&) {
     bool taken = false;
     if (g.here(obj::hammer)) {
         g.place(obj::hammer) = carried;
-        reply(g, "You have the%s.");
+        g.reply("You have the%s.");
         taken = true;
     }
     if (g.here(obj::silver_hammer)) {
         g.place(obj::silver_hammer) = carried;
-        reply(g, "You have the%s.");
+        g.reply("You have the%s.");
         taken = true;
     }
     if (taken) return;
     if (has(g, obj::silver_hammer))
         g.print("You are already carrying it!");
     else
-        reply(g, "There is no%s here!");
+        g.reply("There is no%s here!");
 }
 
 constexpr TakeRow take_rows[] = {
@@ -118,14 +117,14 @@ struct DropRow {
 
 void put_down(Part3& g, int k, const char* text) {
     g.place(k) = g.current_location;
-    reply(g, text);
+    g.reply(text);
 }
 
 void standard_drop(Part3& g, const DropRow& row) {
     if (has(g, row.object))
         put_down(g, row.object, "You have dropped the%s.");
     else
-        reply(g, "You have no%s to drop");
+        g.reply("You have no%s to drop");
 }
 
 void drop_hammers(Part3& g, const DropRow&) {
@@ -138,17 +137,17 @@ void drop_hammers(Part3& g, const DropRow&) {
         put_down(g, obj::silver_hammer, "You drop the%s.");
         dropped = true;
     }
-    if (!dropped) reply(g, "You have no%s to drop");
+    if (!dropped) g.reply("You have no%s to drop");
 }
 
-void keep_pendant(Part3& g, const DropRow&) { reply(g, "You do not want to drop your%s."); }
+void keep_pendant(Part3& g, const DropRow&) { g.reply("You do not want to drop your%s."); }
 
 // A helmet on the head comes off and is put down as well.
 void drop_helmet(Part3& g, const DropRow& row) {
     if (has(g, row.object) || g.place(row.object) == worn)
         put_down(g, row.object, "You have dropped the%s.");
     else
-        reply(g, "You have no%s to drop");
+        g.reply("You have no%s to drop");
 }
 
 constexpr DropRow drop_rows[] = {
@@ -220,14 +219,14 @@ void examine_hammer(Part3& g) {
     if (here_or_carried(g, obj::hammer) || here_or_carried(g, obj::silver_hammer))
         g.print(g.status[0] == 0 ? "A standard hammer." : "A silver hammer.");
     else
-        reply(g, "I cannot find%s.");
+        g.reply("I cannot find%s.");
 }
 
 void examine_coins(Part3& g) {
     if (has(g, obj::coins))
         g.print("You are carrying %d gold coins.", g.coins);
     else
-        reply(g, "I am not carrying any%s.");
+        g.reply("I am not carrying any%s.");
 }
 
 void door_state(Part3& g) {
@@ -354,9 +353,9 @@ void Part3::examine() {
     for (const ExamineRow& row : examine_rows) {
         if (!is(row.word)) continue;
         if (!found(*this, row)) {
-            reply(*this, "I cannot find%s.");
+            reply("I cannot find%s.");
         } else {
-            if (row.description) reply(*this, row.description);
+            if (row.description) reply(row.description);
             if (row.then) row.then(*this);
         }
         return;
