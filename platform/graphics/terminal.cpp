@@ -120,6 +120,8 @@ void sleep_ms(int milliseconds) {
     }
 }
 
+std::chrono::steady_clock::duration stopped_total() { return {}; }
+
 void Pacer::pace() {
     const auto now = std::chrono::steady_clock::now();
     const auto due = last_ + period_;

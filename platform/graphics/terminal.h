@@ -30,4 +30,8 @@ private:
 
 void sleep_ms(int milliseconds);
 
+// How long this process has spent stopped (Ctrl-Z, SIGTSTP/SIGSTOP until SIGCONT) since
+// it started. Scene clocks leave this time out, so a scroll goes on from where it stopped.
+std::chrono::steady_clock::duration stopped_total();
+
 }  // namespace kest::gfx::terminal
