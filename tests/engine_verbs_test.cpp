@@ -1,6 +1,8 @@
 // The three verb tables, the engine's own verbs and the refusal picker.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
 #include <set>
 
 #include "fake_console.h"
@@ -242,6 +244,27 @@ TEST(Refusals, ASecondRefusalWithinTheSameSecondWaitsForTheClock) {
     EXPECT_NE(first, again);
     EXPECT_GT(p.now, second);
     EXPECT_GE(p.waits, 1);
+}
+
+// On the real clock: the wait for the next second ends in that second, and the
+// seconds read afterwards show it, so a repeated draw costs at most one second.
+TEST(Refusals, OnTheRealClockTheWaitEndsInTheNextSecond) {
+    FakeConsole con;
+    RecordingWorld g(kest::part_one_profile(), con);
+    for (int k = 0; k < 3; ++k) {
+        const long before = g.clock_seconds();
+        g.wait_next_second();
+        struct timespec now {};
+        clock_gettime(CLOCK_REALTIME, &now);
+        EXPECT_EQ(g.clock_seconds(), before + 1);
+        EXPECT_EQ(now.tv_sec, before + 1);
+        EXPECT_LT(now.tv_nsec, 100'000'000L);  // woke at the change, not a second later
+    }
+    g.error_messages();
+    const auto start = std::chrono::steady_clock::now();
+    g.error_messages();  // same second: the first draw repeats, so it waits
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::milliseconds(1100));
 }
 
 TEST(Refusals, PartThreeWordsItsTwoRepliesItsOwnWay) {

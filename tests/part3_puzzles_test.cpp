@@ -465,6 +465,34 @@ TEST_F(Part3PuzzlesTest, ReadTheLongerTexts) {
     }
 }
 
+// Speech is coloured output, whose bare line feed keeps the column on the PC screen:
+// every line of it must still begin at the left edge, never half across the screen.
+TEST_F(Part3PuzzlesTest, EveryLineOfSpeechBeginsAtTheLeftEdge) {
+    struct Speech {
+        const char* command;
+        int16_t at;
+        Values places;
+    };
+    const Speech cases[] = {
+        {"give wine to priest", 8, {{obj::wine, 0}, {obj::priest, 8}}},
+        {"read diary", 7, {{obj::diary, 0}}},
+        {"give parchment to underling", 4, {{obj::parchment, 0}, {obj::underling, 4}}},
+    };
+    for (const Speech& c : cases) {
+        SCOPED_TRACE(c.command);
+        reset();
+        at(c.at);
+        for (auto [k, place] : c.places) g.place(k) = place;
+        con.screen.clear();
+        command(c.command);
+        ASSERT_FALSE(con.coloured.empty());
+        for (const std::string& row : con.screen.rows()) {
+            if (row.empty()) continue;
+            EXPECT_NE(row[0], ' ') << "[" << row << "]";
+        }
+    }
+}
+
 TEST_F(Part3PuzzlesTest, ReadTheTomeShowsTheAboutScreen) {
     at(6);
     g.place(obj::tome) = 0;

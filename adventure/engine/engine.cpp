@@ -13,18 +13,21 @@
 namespace kest {
 namespace {
 
-long system_seconds() { return static_cast<long>(std::time(nullptr)); }
+// The clock's whole seconds and the wait for the next one read one and the same clock:
+// time() follows a coarser clock that can still show the old second just after the
+// fine clock has passed it, and a wait judged by it would sleep a second time.
+long system_seconds() {
+    struct timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<long>(now.tv_sec);
+}
 
 // Sleeps until the clock's whole second changes: the picker's wait, without spinning.
 void sleep_to_next_second() {
     struct timespec now {};
     clock_gettime(CLOCK_REALTIME, &now);
-    struct timespec left {0, 1000000000L - now.tv_nsec + 1000000L};
-    if (left.tv_nsec >= 1000000000L) {
-        left.tv_sec = 1;
-        left.tv_nsec -= 1000000000L;
-    }
-    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    const struct timespec next {now.tv_sec + 1, 0};
+    while (clock_nanosleep(CLOCK_REALTIME, TIMER_ABSTIME, &next, nullptr) == EINTR) {
     }
 }
 

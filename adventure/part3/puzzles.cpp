@@ -73,8 +73,8 @@ const GiveRow give_i[] = {
          g.place(obj::wine) = out_of_play;
          g.place(obj::sleeping_priest) = 8;
          g.location_array[8] = 5;
-         g.say("\"Ahh. Thank you my fine fellow, I shall drink it in memory of... err...\n"
-               "of... err... whatsisname. Bless him, whoever he was. Cheers!\"\n");
+         g.say("\"Ahh. Thank you my fine fellow, I shall drink it in memory of... err...\n\r"
+               "of... err... whatsisname. Bless him, whoever he was. Cheers!\"\n\r");
          g.print("He drains the bottle in one go, and priests never could hold their drink.");
      }},
     {" letter", obj::letter, "You are not carrying a%s", " abbot", obj::abbot, "I do not see the Abbot here.",
@@ -336,8 +336,8 @@ const ReadRow readings[] = {
     {" diary", obj::diary, false,
      +[](Part3& g) {
          g.print("You flick through a few pages, you stop on the 10th May.\n");
-         g.say("\"Toothache again. Turned three minions into newts; it did not help.\"\n");
-         g.say("\"Dentist says I must stop gnawing on the bones of my enemies. Fool.\"\n");
+         g.say("\"Toothache again. Turned three minions into newts; it did not help.\"\n\r");
+         g.say("\"Dentist says I must stop gnawing on the bones of my enemies. Fool.\"\n\r");
          g.print("Not much of a social life for a would-be ruler of the world.");
      }},
     {" scroll", obj::scroll, false, +[](Part3& g) { g.print("Goblin your food is bad for your elf."); }},

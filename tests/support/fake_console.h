@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console.h"
+#include "screen_text.h"
 
 namespace kest::test {
 
@@ -19,6 +20,7 @@ public:
 
     void clrscr() override {
         ++clears;
+        screen.clear();
         out += "<CLS>";
     }
     void textmode(int) override { ++textmodes; }
@@ -26,15 +28,20 @@ public:
     void highvideo() override { colour |= 8; }
     void cputs(const std::string& text) override {
         out += text;
+        screen.feed(text, true);
         coloured.push_back({colour, text});
     }
-    void puts(const std::string& text) override { out += text; }
+    void puts(const std::string& text) override {
+        out += text;
+        screen.feed(text, false);
+    }
     std::string gets() override {
         if (lines_.empty()) throw EndOfInput{};
         std::string line = lines_.front();
         lines_.pop_front();
         if (line.size() > static_cast<size_t>(max_line)) line.resize(max_line);
         out += line + "\n";
+        screen.feed(line + "\n", false);
         return line;
     }
     int getch() override {
@@ -67,6 +74,7 @@ public:
         std::string text;
     };
     std::string out;
+    PcScreen screen;  // how the output lies on the PC screen
     std::vector<Piece> coloured;
     int colour = 7;
     int clears = 0;
