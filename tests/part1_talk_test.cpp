@@ -116,6 +116,11 @@ TEST(Part1Give, RowsTradeCarriedObjectsWithTheRightPeople) {
          [](Part1& g) { g.place(obj::coin) = carried; g.place(obj::guard) = 21; },
          "give coin to apple", {}, "You are not carrying an apple.",
          [](Part1& g) { EXPECT_EQ(g.place(obj::coin), carried); }},
+        // A reply made "with word 2" names the object given, even from a later row.
+        {"the next row's not-carrying reply names word 2", 55,
+         [](Part1& g) { g.place(obj::herbs) = carried; g.place(obj::cook) = 55; },
+         "give herbs to diamond", {}, "You are not carrying a herbs.",
+         [](Part1& g) { EXPECT_EQ(g.place(obj::herbs), carried); }},
         {"chapter I gives nothing", 2, [](Part1& g) { g.place(obj::lady) = 2; },
          "give pendant to lady", {}, "I cannot do that!\n", nullptr},
         {"chapter III gives nothing", 35, [](Part1& g) { g.place(obj::ghost) = 35; },

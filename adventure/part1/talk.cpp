@@ -1,4 +1,6 @@
 // Give and talk: where part one's characters pay out, and their little menus.
+#include <cstring>
+
 #include "part1.h"
 
 namespace kest {
@@ -7,37 +9,39 @@ namespace {
 
 // One row of a give handler: the object handed over, the target who takes it, and
 // what the trade does. The rows of a chapter are tried one after the other, each on
-// what the word buffer holds at that moment (word 2 at first, later word 4 or empty).
+// what the word buffer holds at that moment (word 2 at first, later word 4 or empty);
+// the replies that name the object given name word 2 of the command, whichever row
+// prints them.
 struct GiveRow {
     const char* object_word;
     int object;
-    const char* not_carrying;  // %s: the object word
+    const char* not_carrying;  // %s: word 2 of the command
     const char* target_word;
     int target;
-    void (*effect)(Part1& g, const GiveRow& row);
+    void (*effect)(Part1& g, const char* given);  // given: word 2
 };
 
-void give_coin(Part1& g, const GiveRow& row) {
+void give_coin(Part1& g, const char* given) {
     g.place(obj::coin) = out_of_play;
     g.place(obj::cask) = carried;
-    g.print("You give the%s to the Innkeep.\n", row.object_word);
+    g.print("You give the%s to the Innkeep.\n", given);
     g.print("The Innkeeper gives you the cask.\n");
 }
 
-void give_apple(Part1& g, const GiveRow&) {
+void give_apple(Part1& g, const char*) {
     g.place(obj::apple) = out_of_play;
     g.print("You give the apple to the Guard.\n");
 }
 
-void give_goatskull(Part1& g, const GiveRow& row) {
-    g.print("You give the%s to the Genie.\n", row.object_word);
+void give_goatskull(Part1& g, const char* given) {
+    g.print("You give the%s to the Genie.\n", given);
     g.print("In return I shall transport you into the Shrine of Destiny!\n");
     g.sleep(5);
     g.place(obj::goatskull) = out_of_play;
     g.current_location = 48;
 }
 
-void give_herbs(Part1& g, const GiveRow&) {
+void give_herbs(Part1& g, const char*) {
     g.place(obj::herbs) = out_of_play;
     g.place(obj::red_key) = carried;
     g.cook_flag() = 4;
@@ -45,7 +49,7 @@ void give_herbs(Part1& g, const GiveRow&) {
     g.print("He thanks you and gives you the red Key");
 }
 
-void give_diamond(Part1& g, const GiveRow&) {
+void give_diamond(Part1& g, const char*) {
     g.place(obj::diamond) = out_of_play;
     g.place(obj::lockpicks) = carried;
     g.leprechaun_flag() = 4;
@@ -69,11 +73,13 @@ const GiveRow give_rows_v[] = {
 
 template <size_t N>
 void give_rows(Part1& g, const GiveRow (&rows)[N]) {
+    char given[Engine::word_size];
+    std::memcpy(given, g.cmdword, sizeof given);
     for (const GiveRow& row : rows) {
         if (!g.is(row.object_word)) continue;
         g.empty_word();
         if (g.place(row.object) != carried) {
-            g.print(row.not_carrying, row.object_word);
+            g.print(row.not_carrying, given);
             continue;
         }
         g.crop_word(4);
@@ -82,7 +88,7 @@ void give_rows(Part1& g, const GiveRow (&rows)[N]) {
             g.print("The%s is not here.", g.cmdword);
             continue;
         }
-        row.effect(g, row);
+        row.effect(g, given);
     }
 }
 
