@@ -61,6 +61,7 @@ TEST_F(ProgramsDir, NamesAreFoundAsDosFoundThem) {
     program(game() / "Both");
     program(game() / "BOTH.EXE");
     program(root_ / "bin" / "tool");
+    program(root_ / "bin" / "Zap.exe");
     program(root_ / "bin" / "TWIN.EXE");
     std::ofstream(game() / "notes.txt") << "not a program\n";
     const std::string path = "/nonexistent::" + (root_ / "bin").string();
@@ -76,8 +77,10 @@ TEST_F(ProgramsDir, NamesAreFoundAsDosFoundThem) {
         {"TWIN", "./TWIN.EXE"},          // a bare name tries .COM, then .EXE
         {"onlycom", "./ONLYCOM.COM"},
         {"both", "./Both"},               // the name itself first
-        {"tool", (root_ / "bin" / "tool").string()},
-        {"TOOL.EXE", (root_ / "bin" / "tool").string()},
+        {"zap", (root_ / "bin" / "Zap.exe").string()},       // along PATH: DOS names only
+        {"ZAP.EXE", (root_ / "bin" / "Zap.exe").string()},
+        {"tool", ""},                     // a Linux program along PATH is no DOS program
+        {"TOOL.EXE", ""},
         {"notes.txt", ""},                // not a program
         {"missing", ""},
         {"../game/CUT2", ""},             // names only, never paths
