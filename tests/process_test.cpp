@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,6 +88,70 @@ TEST_F(ProgramsDir, NamesAreFoundAsDosFoundThem) {
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(kest::find_program(c.name, path), c.found) << c.name;
+}
+
+// Programs of the system that share a picture's or a scene's name lie along PATH; a
+// part must never run them, while the picture in its own directory still runs.
+TEST_F(ProgramsDir, SystemProgramsAlongPathNeverStandInForPictures) {
+    for (const char* name : {"bridge", "portal", "intro1"})
+        program(root_ / "bin" / name, "touch \"" + (root_ / "ran-").string() + "$(basename \"$0\")\"");
+    setenv("PATH", ((root_ / "bin").string() + ":" + old_path_).c_str(), 1);
+    fs::create_directories(game() / "kest2");
+    fs::create_directories(game() / "kest3");
+
+    const struct {
+        const kest::Profile* profile;
+        int location;
+        std::string printed;
+    } cases[] = {
+        {&kest::part_two_profile(), 28, "<CLS>Error showing picture!\n"},   // BRIDGE.EXE
+        {&kest::part_three_profile(), 1, "<CLS>Error showing picture.\n"},  // PORTAL.EXE
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("part " + std::to_string(c.profile->part));
+        FakeConsole con;
+        RecordingWorld g(*c.profile, con);
+        g.current_location = static_cast<int16_t>(c.location);
+        g.show_pic();
+        EXPECT_EQ(con.out, c.printed);
+    }
+    FakeConsole con;
+    RecordingWorld one(kest::part_one_profile(), con);
+    one.scroller();  // DATA holds no INTRO1
+    for (const char* name : {"bridge", "portal", "intro1"})
+        EXPECT_FALSE(fs::exists(root_ / ("ran-" + std::string(name)))) << name << " ran";
+
+    // The Linux name of the picture in the picture directory is the picture.
+    program(game() / "kest3" / "PORTAL", "touch \"" + (root_ / "ran-kest3").string() + "\"");
+    FakeConsole con3;
+    RecordingWorld three(kest::part_three_profile(), con3);
+    three.current_location = 1;
+    three.show_pic();
+    EXPECT_EQ(con3.out, "<CLS>");
+    EXPECT_TRUE(fs::exists(root_ / "ran-kest3"));
+    EXPECT_FALSE(fs::exists(root_ / "ran-portal"));
+}
+
+// A directory unchanged for a while is not read again for every lookup; a program
+// put in or taken out is still seen at the very next one.
+TEST_F(ProgramsDir, LookupSeesPicturesComeAndGo) {
+    const fs::path pictures = game() / "kest1";
+    auto age = [&] {  // the directory last changed an hour ago
+        struct timespec old[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, pictures.c_str(), old, 0), 0);
+    };
+    ASSERT_EQ(chdir(pictures.c_str()), 0);
+    age();
+    EXPECT_EQ(kest::find_program("TWIN.EXE", ""), "");
+    program(pictures / "twin");
+    EXPECT_EQ(kest::find_program("TWIN.EXE", ""), "./twin");
+    age();
+    EXPECT_EQ(kest::find_program("TWIN.EXE", ""), "./twin");
+    fs::remove(pictures / "twin");
+    EXPECT_EQ(kest::find_program("TWIN.EXE", ""), "");
+    age();
+    program(pictures / "Twin.Exe");
+    EXPECT_EQ(kest::find_program("twin", ""), "./Twin.Exe");
 }
 
 TEST_F(ProgramsDir, DirectoriesAreEnteredWhateverTheCase) {
