@@ -60,7 +60,8 @@ bool has_dos_program_extension(const std::string& name) {
 // A description of a pictured location looks a name up in the current directory and
 // in every PATH directory; reading /usr/bin each time would be the game's main cost.
 // A listing is read again whenever the directory's modification time has changed,
-// so a program added or removed is seen at the next lookup.
+// so a picture added to or removed from the directory of the start is seen at the next
+// lookup (PATH directories are looked at again at most once a second).
 struct Listing {
     struct timespec mtime {};
     struct timespec checked {};  // when the modification time was last looked at
