@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,6 +62,7 @@ TEST_F(ProgramsDir, NamesAreFoundAsDosFoundThem) {
     program(game() / "Both");
     program(game() / "BOTH.EXE");
     program(root_ / "bin" / "tool");
+    program(root_ / "bin" / "Zap.exe");
     program(root_ / "bin" / "TWIN.EXE");
     std::ofstream(game() / "notes.txt") << "not a program\n";
     const std::string path = "/nonexistent::" + (root_ / "bin").string();
@@ -76,14 +78,80 @@ TEST_F(ProgramsDir, NamesAreFoundAsDosFoundThem) {
         {"TWIN", "./TWIN.EXE"},          // a bare name tries .COM, then .EXE
         {"onlycom", "./ONLYCOM.COM"},
         {"both", "./Both"},               // the name itself first
-        {"tool", (root_ / "bin" / "tool").string()},
-        {"TOOL.EXE", (root_ / "bin" / "tool").string()},
+        {"zap", (root_ / "bin" / "Zap.exe").string()},       // along PATH: DOS names only
+        {"ZAP.EXE", (root_ / "bin" / "Zap.exe").string()},
+        {"tool", ""},                     // a Linux program along PATH is no DOS program
+        {"TOOL.EXE", ""},
         {"notes.txt", ""},                // not a program
         {"missing", ""},
         {"../game/CUT2", ""},             // names only, never paths
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(kest::find_program(c.name, path), c.found) << c.name;
+}
+
+// Programs of the system that share a picture's or a scene's name lie along PATH; a
+// part must never run them, while the picture in its own directory still runs.
+TEST_F(ProgramsDir, SystemProgramsAlongPathNeverStandInForPictures) {
+    for (const char* name : {"bridge", "portal", "intro1"})
+        program(root_ / "bin" / name, "touch \"" + (root_ / "ran-").string() + "$(basename \"$0\")\"");
+    setenv("PATH", ((root_ / "bin").string() + ":" + old_path_).c_str(), 1);
+    fs::create_directories(game() / "kest2");
+    fs::create_directories(game() / "kest3");
+
+    const struct {
+        const kest::Profile* profile;
+        int location;
+        std::string printed;
+    } cases[] = {
+        {&kest::part_two_profile(), 28, "<CLS>Error showing picture!\n"},   // BRIDGE.EXE
+        {&kest::part_three_profile(), 1, "<CLS>Error showing picture.\n"},  // PORTAL.EXE
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("part " + std::to_string(c.profile->part));
+        FakeConsole con;
+        RecordingWorld g(*c.profile, con);
+        g.current_location = static_cast<int16_t>(c.location);
+        g.show_pic();
+        EXPECT_EQ(con.out, c.printed);
+    }
+    FakeConsole con;
+    RecordingWorld one(kest::part_one_profile(), con);
+    one.scroller();  // DATA holds no INTRO1
+    for (const char* name : {"bridge", "portal", "intro1"})
+        EXPECT_FALSE(fs::exists(root_ / ("ran-" + std::string(name)))) << name << " ran";
+
+    // The Linux name of the picture in the picture directory is the picture.
+    program(game() / "kest3" / "PORTAL", "touch \"" + (root_ / "ran-kest3").string() + "\"");
+    FakeConsole con3;
+    RecordingWorld three(kest::part_three_profile(), con3);
+    three.current_location = 1;
+    three.show_pic();
+    EXPECT_EQ(con3.out, "<CLS>");
+    EXPECT_TRUE(fs::exists(root_ / "ran-kest3"));
+    EXPECT_FALSE(fs::exists(root_ / "ran-portal"));
+}
+
+// A directory unchanged for a while is not read again for every lookup; a program
+// put in or taken out is still seen at the very next one.
+TEST_F(ProgramsDir, LookupSeesPicturesComeAndGo) {
+    const fs::path pictures = game() / "kest1";
+    auto age = [&] {  // the directory last changed an hour ago
+        struct timespec old[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, pictures.c_str(), old, 0), 0);
+    };
+    ASSERT_EQ(chdir(pictures.c_str()), 0);
+    age();
+    EXPECT_EQ(kest::find_program("TWIN.EXE", ""), "");
+    program(pictures / "twin");
+    EXPECT_EQ(kest::find_program("TWIN.EXE", ""), "./twin");
+    age();
+    EXPECT_EQ(kest::find_program("TWIN.EXE", ""), "./twin");
+    fs::remove(pictures / "twin");
+    EXPECT_EQ(kest::find_program("TWIN.EXE", ""), "");
+    age();
+    program(pictures / "Twin.Exe");
+    EXPECT_EQ(kest::find_program("twin", ""), "./Twin.Exe");
 }
 
 TEST_F(ProgramsDir, DirectoriesAreEnteredWhateverTheCase) {

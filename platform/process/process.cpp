@@ -1,21 +1,38 @@
 #include "process.h"
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
-#include <strings.h>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 extern char** environ;
 
 namespace kest {
 namespace {
+
+// ---------------------------------------------------------------- names
+
+std::string fold(const std::string& s) {
+    std::string f(s);
+    for (char& c : f)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return f;
+}
 
 bool fits(const std::string& full, bool want_dir) {
     struct stat st {};
@@ -29,93 +46,303 @@ std::string join(const std::string& dir, const std::string& name) {
     return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
-bool has_extension(const std::string& name) {
-    auto slash = name.find_last_of('/');
-    auto dot = name.find_last_of('.');
-    return dot != std::string::npos && (slash == std::string::npos || dot > slash);
+bool has_extension(const std::string& name) { return name.find('.') != std::string::npos; }
+
+bool has_dos_program_extension(const std::string& name) {
+    if (name.size() <= 4) return false;
+    std::string tail = fold(name.substr(name.size() - 4));
+    return tail == ".exe" || tail == ".com";
 }
 
-bool ends_with_ci(const std::string& s, const char* tail) {
-    std::string t(tail);
-    return s.size() > t.size() && strcasecmp(s.c_str() + s.size() - t.size(), t.c_str()) == 0;
+// ---------------------------------------------------------------- directory listings
+
+// What a directory held when we last read it, by folded name, in the order read.
+// A description of a pictured location looks a name up in the current directory and
+// in every PATH directory; reading /usr/bin each time would be the game's main cost.
+// A listing is read again whenever the directory's modification time has changed,
+// so a picture added to or removed from the directory of the start is seen at the next
+// lookup (PATH directories are looked at again at most once a second).
+struct Listing {
+    struct timespec mtime {};
+    struct timespec checked {};  // when the modification time was last looked at
+    bool readable = false;
+    bool trusted = false;  // may be used again while the modification time holds
+    std::unordered_map<std::string, std::vector<std::string>> names;
+};
+
+std::map<std::pair<dev_t, ino_t>, Listing>& listings() {
+    static std::map<std::pair<dev_t, ino_t>, Listing> cache;
+    return cache;
+}
+
+// PATH directories by name, to their listing: they are looked at again at most once
+// in this time (a program installed along PATH is seen a moment later), where the
+// directory of the start is looked at on every lookup.
+constexpr long path_recheck_ns = 1000000000L;
+std::unordered_map<std::string, std::pair<dev_t, ino_t>>& path_dirs() {
+    static std::unordered_map<std::string, std::pair<dev_t, ino_t>> known;
+    return known;
+}
+
+bool same_time(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+long ns_between(const struct timespec& from, const struct timespec& to) {
+    return (to.tv_sec - from.tv_sec) * 1000000000L + (to.tv_nsec - from.tv_nsec);
+}
+
+struct timespec monotonic_now() {
+    struct timespec now {};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return now;
+}
+
+// The listing of the directory `st` describes (read from `where`), up to date.
+const Listing* listing_of(const char* where, const struct stat& st) {
+    Listing& l = listings()[{st.st_dev, st.st_ino}];
+    l.checked = monotonic_now();
+    if (l.trusted && same_time(l.mtime, st.st_mtim)) return &l;
+
+    struct timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    l.mtime = st.st_mtim;
+    l.names.clear();
+    l.readable = false;
+    // A change within the same tick of the file system's clock would leave the time
+    // as it is: a directory changed in the last seconds is read afresh every time.
+    l.trusted = st.st_mtim.tv_sec + 2 < now.tv_sec;
+    if (DIR* d = opendir(where)) {
+        l.readable = true;
+        while (struct dirent* e = readdir(d)) {
+            if (e->d_name[0] == '.' && (e->d_name[1] == 0 || (e->d_name[1] == '.' && e->d_name[2] == 0)))
+                continue;
+            l.names[fold(e->d_name)].emplace_back(e->d_name);
+        }
+        closedir(d);
+    } else {
+        l.trusted = false;
+    }
+    return &l;
+}
+
+// The listing of `dir`, or nullptr when it is not a directory.
+const Listing* listing_of(const std::string& dir) {
+    const char* where = dir.empty() ? "." : dir.c_str();
+    struct stat st {};
+    if (stat(where, &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
+    return listing_of(where, st);
+}
+
+// The listing of a PATH directory, looked at again only now and then.
+const Listing* listing_along_path(const std::string& dir) {
+    // A relative entry names a different directory wherever we are.
+    if (dir[0] != '/') return listing_of(dir);
+    auto known = path_dirs().find(dir);
+    if (known != path_dirs().end()) {
+        auto at = listings().find(known->second);
+        if (at != listings().end() && at->second.trusted &&
+            ns_between(at->second.checked, monotonic_now()) < path_recheck_ns)
+            return &at->second;
+    }
+    struct stat st {};
+    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        path_dirs().erase(dir);
+        return nullptr;
+    }
+    path_dirs()[dir] = {st.st_dev, st.st_ino};
+    return listing_of(dir.c_str(), st);
+}
+
+// The entry of `dir` (described by `l`) named `name` in any case, an exact match first.
+std::string find_in(const Listing* l, const std::string& dir, const std::string& name, bool want_dir) {
+    if (!l || name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") return "";
+    if (!l->readable) {
+        // A directory we may search but not read: only the exact name can be found.
+        std::string exact = join(dir, name);
+        return fits(exact, want_dir) ? exact : "";
+    }
+    auto at = l->names.find(fold(name));
+    if (at == l->names.end()) return "";
+    const std::vector<std::string>& spellings = at->second;
+    for (const std::string& s : spellings)
+        if (s == name && fits(join(dir, s), want_dir)) return join(dir, s);
+    for (const std::string& s : spellings)
+        if (s != name && fits(join(dir, s), want_dir)) return join(dir, s);
+    return "";
+}
+
+// ---------------------------------------------------------------- signals around a child
+
+constexpr int forwarded[] = {SIGTERM, SIGHUP};
+constexpr int left_to_child[] = {SIGINT, SIGQUIT};
+
+volatile sig_atomic_t g_child = 0;     // the running child, 0 when there is none
+volatile sig_atomic_t g_pending = 0;   // a forwarded signal that is to end us afterwards
+
+void forward_to_child(int sig) {
+    const int saved_errno = errno;
+    g_pending = sig;
+    const pid_t child = g_child;
+    if (child > 0) kill(child, sig);
+    errno = saved_errno;
+}
+
+// Waits until the child has ended, without reaping it yet: its process id stays its
+// own until we take the status, so a late signal can never reach a stranger.
+bool wait_for_end(pid_t pid) {
+    siginfo_t info {};
+    for (;;) {
+        if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) == 0) return true;
+        if (errno != EINTR) return false;
+    }
+}
+
+int reap(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
 }
 
 }  // namespace
 
-std::string find_entry(const std::string& dir, const std::string& name, bool want_dir) {
-    if (name.empty() || name.find('/') != std::string::npos) return "";
-    std::string exact = join(dir, name);
-    if (fits(exact, want_dir)) return exact;
-    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-    if (!d) return "";
-    std::string found;
-    while (struct dirent* e = readdir(d)) {
-        if (strcasecmp(e->d_name, name.c_str()) == 0) {
-            std::string full = join(dir, e->d_name);
-            if (fits(full, want_dir)) {
-                found = full;
-                break;
-            }
+// ---------------------------------------------------------------- start-up
+
+std::string program_dir() {
+    char buf[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0 || n >= static_cast<ssize_t>(sizeof buf - 1)) return "";
+    std::string exe(buf, static_cast<size_t>(n));
+    const auto slash = exe.find_last_of('/');
+    if (slash == std::string::npos) return "";
+    return slash == 0 ? "/" : exe.substr(0, slash);
+}
+
+void program_start() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int null = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (null >= 0 && null != fd) {
+            dup2(null, fd);
+            close(null);
         }
     }
-    closedir(d);
-    return found;
+    const std::string dir = program_dir();
+    if (dir.empty()) {
+        std::fprintf(stderr, "Cannot tell where the game is installed; playing in the current directory.\n");
+    } else if (chdir(dir.c_str()) != 0) {
+        std::fprintf(stderr, "Cannot enter the game directory %s (%s); playing in the current directory.\n",
+                     dir.c_str(), std::strerror(errno));
+    }
+}
+
+// ---------------------------------------------------------------- lookup
+
+std::string find_entry(const std::string& dir, const std::string& name, bool want_dir) {
+    if (name.empty() || name.find('/') != std::string::npos) return "";
+    return find_in(listing_of(dir), dir, name, want_dir);
 }
 
 std::string find_program(const std::string& name, const std::string& path) {
     if (name.empty() || name.find('/') != std::string::npos) return "";
-    std::vector<std::string> names;
+    // In the directory of the start: the name, then with .COM, then with .EXE; a DOS
+    // program name also finds the Linux program without its extension.
+    std::vector<std::string> here;
+    // Along PATH: DOS program names only.
+    std::vector<std::string> along_path;
     if (!has_extension(name)) {
-        names = {name, name + ".COM", name + ".EXE"};
+        here = {name, name + ".COM", name + ".EXE"};
+        along_path = {name + ".COM", name + ".EXE"};
+    } else if (has_dos_program_extension(name)) {
+        here = {name, name.substr(0, name.size() - 4)};
+        along_path = {name};
     } else {
-        names = {name};
-        if (ends_with_ci(name, ".exe") || ends_with_ci(name, ".com"))
-            names.push_back(name.substr(0, name.size() - 4));
+        here = {name};
     }
-    std::vector<std::string> dirs{"."};
+    const Listing* start_dir = listing_of(".");
+    for (const auto& n : here) {
+        std::string full = find_in(start_dir, ".", n, false);
+        if (!full.empty()) return full;
+    }
+    if (along_path.empty()) return "";
     size_t start = 0;
     while (start <= path.size()) {
         size_t colon = path.find(':', start);
         if (colon == std::string::npos) colon = path.size();
         // An empty entry of PATH means the current directory, already searched first.
-        if (colon > start) dirs.push_back(path.substr(start, colon - start));
+        if (colon > start) {
+            const std::string dir = path.substr(start, colon - start);
+            const Listing* listing = listing_along_path(dir);
+            for (const auto& n : along_path) {
+                std::string full = find_in(listing, dir, n, false);
+                if (!full.empty()) return full;
+            }
+        }
         start = colon + 1;
     }
-    for (const auto& dir : dirs)
-        for (const auto& n : names) {
-            std::string full = find_entry(dir, n, false);
-            if (!full.empty()) return full;
-        }
     return "";
 }
 
 int change_dir(const std::string& name) {
     if (name == "..") return chdir("..") == 0 ? 0 : -1;
+    if (name.empty() || name.find('/') != std::string::npos) return -1;
+    // The name as it is spelt first; any other spelling of it after.
+    if (chdir(name.c_str()) == 0) return 0;
     std::string full = find_entry(".", name, true);
     if (full.empty()) return -1;
     return chdir(full.c_str()) == 0 ? 0 : -1;
 }
+
+// ---------------------------------------------------------------- start
 
 int spawn_program(const std::string& name) {
     const char* p = std::getenv("PATH");
     std::string full = find_program(name, p ? p : "");
     if (full.empty()) return -1;
 
-    // Like system(): while the child owns the keyboard, Ctrl-C is the child's business.
-    struct sigaction ignore {}, old_int {}, old_quit {};
+    // The signals that end us are held back until the child's id is known, so one that
+    // arrives just before the start is passed on all the same.
+    sigset_t ending, old_mask;
+    sigemptyset(&ending);
+    for (int sig : forwarded) sigaddset(&ending, sig);
+    sigprocmask(SIG_BLOCK, &ending, &old_mask);
+
+    // The child starts with the signal mask we had and the default actions, except for
+    // a signal that we were told to ignore (nohup), which it ignores too.
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    struct sigaction old_forwarded[std::size(forwarded)] {}, old_left[std::size(left_to_child)] {};
+    struct sigaction pass {}, ignore {};
+    pass.sa_handler = forward_to_child;
+    sigemptyset(&pass.sa_mask);
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
-    sigaction(SIGINT, &ignore, &old_int);
-    sigaction(SIGQUIT, &ignore, &old_quit);
+    g_pending = 0;
+    for (size_t k = 0; k < std::size(forwarded); ++k) {
+        sigaction(forwarded[k], nullptr, &old_forwarded[k]);
+        if (old_forwarded[k].sa_handler == SIG_IGN) continue;
+        sigaddset(&defaults, forwarded[k]);
+        sigaction(forwarded[k], &pass, nullptr);
+    }
+    // Like system(): while the child owns the keyboard, Ctrl-C is the child's business.
+    for (size_t k = 0; k < std::size(left_to_child); ++k) {
+        sigaction(left_to_child[k], &ignore, &old_left[k]);
+        if (old_left[k].sa_handler != SIG_IGN) sigaddset(&defaults, left_to_child[k]);
+    }
+
+    // The terminal as the child gets it, to be put back should a signal end us.
+    struct termios terminal {};
+    const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &terminal) == 0;
 
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGQUIT);
     posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setsigmask(&attr, &old_mask);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
     std::string arg0 = name;
     char* argv[] = {arg0.data(), nullptr};
@@ -125,18 +352,25 @@ int spawn_program(const std::string& name) {
 
     int result = -1;
     if (rc == 0) {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0) {
-            if (errno != EINTR) {
-                status = -1;
-                break;
-            }
-        }
-        if (status != -1 && WIFEXITED(status)) result = WEXITSTATUS(status);
-        else if (status != -1) result = 128 + WTERMSIG(status);
+        g_child = pid;
+        sigprocmask(SIG_SETMASK, &old_mask, nullptr);  // a held-back signal is passed on now
+        const bool ended = wait_for_end(pid);
+        sigprocmask(SIG_BLOCK, &ending, nullptr);
+        g_child = 0;
+        if (ended) result = reap(pid);
     }
-    sigaction(SIGINT, &old_int, nullptr);
-    sigaction(SIGQUIT, &old_quit, nullptr);
+
+    for (size_t k = 0; k < std::size(forwarded); ++k) sigaction(forwarded[k], &old_forwarded[k], nullptr);
+    for (size_t k = 0; k < std::size(left_to_child); ++k) sigaction(left_to_child[k], &old_left[k], nullptr);
+    const int sig = g_pending;
+    g_pending = 0;
+    if (sig != 0) {
+        // We were asked to end: the child has gone; put the terminal back and end by
+        // the same signal, through whatever handler was there before.
+        if (tty) tcsetattr(STDIN_FILENO, TCSANOW, &terminal);
+        raise(sig);  // held back until the mask is restored below
+    }
+    sigprocmask(SIG_SETMASK, &old_mask, nullptr);
     return result;
 }
 

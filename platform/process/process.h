@@ -1,12 +1,27 @@
 // Starting child programs the way DOS did: by name, looked up in the current
 // directory and then along PATH, with ".COM" and ".EXE" tried for a bare name.
-// Linux programs carry no extension, so "cut2.exe" also finds a program file CUT2.
 // Names of directories and programs are matched without regard to case.
+//
+// Linux programs carry no extension, so in the current directory (the directory a
+// picture or scene is started from) "cut2.exe" also finds a program file CUT2 and
+// "INTRO1" finds INTRO1. Along PATH only a file that carries the DOS name with its
+// extension counts (BRIDGE.EXE, INTRO1.COM): a system program that shares a
+// picture's name, such as bridge, is never run in the picture's place.
 #pragma once
 
 #include <string>
 
 namespace kest {
+
+// First thing every program of the game does: descriptors 0, 1 and 2 are made sure to
+// be open (on /dev/null when they were closed), so no file the game opens later can
+// become its input or output; then the program's own directory becomes the current
+// one, wherever it was started from. When that directory cannot be found or entered,
+// one line on stderr says so and the program goes on where it is.
+void program_start();
+
+// The directory that holds the running program's executable, or "" when unknown.
+std::string program_dir();
 
 // The path of the program a DOS-style name stands for, or "" when there is none.
 // `path` is the search path (the PATH variable's value).
@@ -22,6 +37,11 @@ int change_dir(const std::string& name);
 
 // Start the program by name with no arguments and the parent's environment, and wait
 // for it. Returns its exit code, or -1 when it cannot be found or started.
+//
+// While the child runs, Ctrl-C and Ctrl-\ are its business (the terminal sends them to
+// it directly), and SIGTERM or SIGHUP sent to us is passed on to it. Once the child is
+// gone, a SIGTERM or SIGHUP that came meanwhile is raised again here, so the program
+// ends by it through its usual handler (which puts the terminal back).
 int spawn_program(const std::string& name);
 
 }  // namespace kest

@@ -126,8 +126,9 @@ TEST(ScenePrograms, Cut1StartsFromTheGameDirectory) {
 }
 
 TEST(ScenePrograms, WithoutTheDriverFileThroughAPipe) {
-    InDirectory dir(false);
-    const Piped r = run_piped(data_dir / "CUT2", dir.path(), "x");
+    InDirectory dir(false);  // a scene reads the driver file from its own directory
+    fs::copy_file(data_dir / "CUT2", dir.path() / "CUT2");
+    const Piped r = run_piped(dir.path() / "CUT2", dir.path(), "x");
     EXPECT_EQ(r.status, 1);
     const std::string prefix = "Graphics error: Device driver file not found (";
     EXPECT_EQ(r.out.rfind(prefix, 0), 0u) << r.out;
@@ -293,7 +294,8 @@ TEST(ScenesInATerminal, KilledMidScrollTheTerminalIsPutBack) {
 TEST(ScenesInATerminal, WithoutTheDriverFileOneKeyIsReadBeforeStatus1) {
     no_display();
     InDirectory dir(false);
-    const PtyRun r = run_in_pty(data_dir / "CUT2", dir.path(), 'z', "Press any key to halt:");
+    fs::copy_file(data_dir / "CUT2", dir.path() / "CUT2");
+    const PtyRun r = run_in_pty(dir.path() / "CUT2", dir.path(), 'z', "Press any key to halt:");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.left, "") << "the key was read";
     EXPECT_TRUE(r.termios_same);
