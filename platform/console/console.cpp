@@ -232,6 +232,7 @@ public:
         if (tty_) {
             set_attr(7);
             flush();
+            StopsHeld held;
             g_owned = 0;  // the child's now: a stop or a continue is its business
             restore_terminal_now();
         } else {
@@ -240,6 +241,7 @@ public:
     }
     void resume() override {
         if (tty_) {
+            StopsHeld held;
             take_terminal();
             g_owned = 1;
             g_redraw = 0;
@@ -250,6 +252,22 @@ public:
     }
 
 private:
+    // Holds back Ctrl-Z and continues while the terminal changes hands, so that a stop
+    // never finds it half given away.
+    struct StopsHeld {
+        sigset_t old;
+        StopsHeld() {
+            sigset_t stops;
+            sigemptyset(&stops);
+            sigaddset(&stops, SIGTSTP);
+            sigaddset(&stops, SIGCONT);
+            sigprocmask(SIG_BLOCK, &stops, &old);
+        }
+        ~StopsHeld() { sigprocmask(SIG_SETMASK, &old, nullptr); }
+        StopsHeld(const StopsHeld&) = delete;
+        StopsHeld& operator=(const StopsHeld&) = delete;
+    };
+
     struct Cell {
         int attr;  // -1: a blank the output skipped over
         char c;
