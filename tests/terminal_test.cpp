@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include <poll.h>
@@ -15,35 +16,108 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "console.h"
 #include "run_program.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+// How the game is started in its pseudo-terminal.
+struct Start {
+    const char* program = "./part1";
+    const char* term = "xterm";  // nullptr: no TERM at all
+    // Under a small job-control shell, as a player's shell runs it: Ctrl-Z really stops
+    // the game (a session leader's own group is orphaned and ignores it), the shell says
+    // "[stopped]" and a typed "fg" line continues it in the foreground.
+    bool job_control = false;
+    // Runs in place of a program, in the game's process; its result is the exit status.
+    std::function<int()> body;
+};
+
+// The modes a fresh pseudo-terminal starts with: the terminal as the game finds it.
+struct termios fresh_modes() {
+    int master = -1, slave = -1;
+    struct termios t {};
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) == 0) {
+        tcgetattr(slave, &t);
+        close(master);
+        close(slave);
+    }
+    return t;
+}
+
+[[noreturn]] void run_game(const std::string& dir, const Start& start) {
+    for (int sig : {SIGTTOU, SIGTTIN, SIGTSTP, SIGINT, SIGQUIT}) signal(sig, SIG_DFL);
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    if (start.term)
+        setenv("TERM", start.term, 1);
+    else
+        unsetenv("TERM");
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    if (start.body) std::exit(start.body());
+    execl(start.program, start.program, static_cast<char*>(nullptr));
+    _exit(127);
+}
+
+// The job-control shell: the game in a group of its own in the foreground; on its stop
+// the terminal comes back here, "[stopped]" is printed and a line is read; then the game
+// goes to the foreground again and is continued. Ends as the game ends.
+[[noreturn]] void job_shell(const std::string& dir, const Start& start) {
+    for (int sig : {SIGTTOU, SIGTTIN, SIGTSTP, SIGINT, SIGQUIT}) signal(sig, SIG_IGN);
+    pid_t game = fork();
+    if (game == 0) {
+        setpgid(0, 0);
+        tcsetpgrp(STDIN_FILENO, getpid());
+        run_game(dir, start);
+    }
+    setpgid(game, game);
+    tcsetpgrp(STDIN_FILENO, game);
+    for (;;) {
+        int status = 0;
+        if (waitpid(game, &status, WUNTRACED) < 0) {
+            if (errno == EINTR) continue;
+            _exit(125);
+        }
+        if (WIFEXITED(status)) _exit(WEXITSTATUS(status));
+        if (WIFSIGNALED(status)) {
+            signal(WTERMSIG(status), SIG_DFL);
+            raise(WTERMSIG(status));
+            _exit(128 + WTERMSIG(status));
+        }
+        tcsetpgrp(STDIN_FILENO, getpgrp());
+        static const char said[] = "\n[stopped]\n";
+        (void)!write(STDOUT_FILENO, said, sizeof said - 1);
+        for (char c = 0; c != '\n' && c != '\r';)
+            if (read(STDIN_FILENO, &c, 1) <= 0) _exit(124);
+        tcsetpgrp(STDIN_FILENO, game);
+        kill(-game, SIGCONT);
+    }
+}
+
 class PtyGame {
 public:
-    explicit PtyGame(const std::string& dir, const char* program = "./part1") {
+    explicit PtyGame(const std::string& dir, Start start = {}) {
         struct winsize ws {};
         ws.ws_row = 50;
         ws.ws_col = 100;
-        pid_ = forkpty(&master_, nullptr, nullptr, &ws);
+        struct termios modes = fresh_modes();
+        pid_ = forkpty(&master_, nullptr, &modes, &ws);
         if (pid_ == 0) {
-            if (chdir(dir.c_str()) != 0) _exit(126);
-            setenv("TERM", "xterm", 1);
-            unsetenv("DISPLAY");
-            unsetenv("WAYLAND_DISPLAY");
-            execl(program, program, static_cast<char*>(nullptr));
-            _exit(127);
+            if (start.job_control) job_shell(dir, start);
+            run_game(dir, start);
         }
     }
     ~PtyGame() {
         if (pid_ > 0 && !reaped_) {
+            kill(-pid_, SIGKILL);  // the session's group: the shell, or the game itself
             kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
         }
         if (master_ >= 0) close(master_);
     }
+    pid_t pid() const { return pid_; }
     void send(const std::string& keys) { ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
     // Reads until `text` has appeared in the output since the last mark (or time runs out).
     bool wait_for(const std::string& text, int seconds = 10) {
@@ -61,6 +135,11 @@ public:
         return true;
     }
     void mark() { mark_ = out.size(); }
+    // Moves the mark to where `text` begins in the output since the mark.
+    void mark_at(const std::string& text) {
+        size_t at = out.find(text, mark_);
+        if (at != std::string::npos) mark_ = at;
+    }
     std::string since_mark() const { return out.substr(mark_); }
     struct termios modes() const {
         struct termios t {};
@@ -158,6 +237,202 @@ TEST(Terminal, KeyLeftWaitingByTheOpeningSceneIsTheNextLinesFirstCharacter) {
     int status = game.wait_exit();
     ASSERT_TRUE(WIFEXITED(status)) << status << game.out;
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+
+bool modes_equal(const struct termios& a, const struct termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::equal(a.c_cc, a.c_cc + NCCS, b.c_cc);
+}
+
+// The output up to the stop, with the cursor's "show" taken off its end.
+std::string before_stop(const std::string& out) {
+    std::string text = out.substr(0, out.rfind("[stopped]"));
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    const std::string show_cursor = "\x1b[?25h";
+    if (text.size() >= show_cursor.size() && text.compare(text.size() - show_cursor.size(), show_cursor.size(), show_cursor) == 0)
+        text.resize(text.size() - show_cursor.size());
+    return text;
+}
+
+bool ends_with(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+TEST(Terminal, CtrlZAtThePromptGivesTheTerminalBackAndFgGoesOnWithTheLine) {
+    kest::test::TempGameDir dir;
+    fs::remove_all(fs::path(dir.path()) / "DATA");
+    Start start;
+    start.job_control = true;
+    PtyGame game(dir.path(), start);
+    ASSERT_TRUE(game.wait_for("Enter a command: ")) << game.out;
+    game.mark();
+    game.send("loo");
+    ASSERT_TRUE(game.wait_for("loo"));
+
+    // Stopped: the terminal is as the game found it, and the colours are reset, so the
+    // shell's own lines come out in its own colours.
+    game.send("\x1a");
+    ASSERT_TRUE(game.wait_for("[stopped]")) << game.out;
+    EXPECT_TRUE(modes_equal(game.modes(), fresh_modes()));
+    EXPECT_EQ(game.modes().c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO));
+    EXPECT_TRUE(ends_with(before_stop(game.out), "\x1b[0m")) << before_stop(game.out);
+
+    // Continued: the prompt and the typed text again, in their colours.
+    game.mark();
+    game.send("fg\r");
+    ASSERT_TRUE(game.wait_for(cyan + "Enter a command: " + white + "loo")) << game.since_mark();
+    EXPECT_EQ(game.modes().c_lflag & (ICANON | ECHO), 0u);
+
+    // The line goes on where it was: one "k", echoed once, makes "look", which
+    // describes the location again.
+    game.mark_at(cyan + "Enter a command: " + white + "loo");
+    game.mark();
+    game.send("k");
+    ASSERT_TRUE(game.wait_for("k"));
+    game.send("\r");
+    ASSERT_TRUE(game.wait_for("Exits:")) << game.since_mark();
+    ASSERT_TRUE(game.wait_for("Enter a command: "));
+    std::string after = game.since_mark();
+    EXPECT_EQ(after.substr(0, after.find("\x1b[")), "k\r\n") << after;
+
+    // Keys are still taken one at a time: the forty-eighth is refused with the bell.
+    game.mark();
+    game.send(std::string(47, 'z'));
+    ASSERT_TRUE(game.wait_for(std::string(47, 'z')));
+    game.send("q");
+    ASSERT_TRUE(game.wait_for("\a", 5)) << game.since_mark();
+    EXPECT_EQ(game.since_mark().find('q'), std::string::npos);
+
+    game.send("\rquit\r");
+    int status = game.wait_exit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(modes_equal(game.modes(), fresh_modes()));
+}
+
+TEST(Terminal, AKeyAwaitedSurvivesAStopAndTheKeyIsStillReadAlone) {
+    // A menu, then "[PRESS ANY KEY]", each waiting on one key when the game is stopped.
+    Start start;
+    start.job_control = true;
+    start.body = [] {
+        kest::Console& con = kest::system_console();
+        con.puts("\nSelect option\n1: \"Let me out\"\n");
+        int option = con.getch();
+        con.puts("option " + std::string(1, static_cast<char>(option)) + "\n");
+        con.puts("\n\t\t\t[PRESS ANY KEY]");
+        int key = con.getch();
+        con.puts("\nkey " + std::string(1, static_cast<char>(key)) + "\n");
+        return 0;
+    };
+    PtyGame game("/", start);
+    struct Step {
+        const char* waiting;  // the line the key is awaited on
+        const char* redrawn;  // what of it is drawn again after fg
+        const char* key;
+        const char* answer;
+    };
+    for (const Step& step : {Step{"1: \"Let me out\"", "", "1", "option 1"},
+                             Step{"[PRESS ANY KEY]", "[PRESS ANY KEY]", "x", "key x"}}) {
+        SCOPED_TRACE(step.waiting);
+        ASSERT_TRUE(game.wait_for(step.waiting)) << game.out;
+        game.mark();
+        game.send("\x1a");
+        ASSERT_TRUE(game.wait_for("[stopped]")) << game.since_mark();
+        EXPECT_EQ(game.modes().c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO));
+        game.mark();
+        game.send("fg\r");
+        ASSERT_TRUE(game.wait_for("fg\r\n"));
+        game.mark_at("fg\r\n");
+        ASSERT_TRUE(game.wait_for(step.redrawn)) << game.since_mark();
+        // Raw again before the key is sent, or the terminal would hold it for an Enter.
+        for (int i = 0; i < 50 && (game.modes().c_lflag & ICANON); ++i) usleep(20000);
+        game.send(step.key);
+        ASSERT_TRUE(game.wait_for(step.answer)) << game.since_mark();
+        // Read without echo and without Enter.
+        std::string shown = game.since_mark();
+        EXPECT_EQ(shown.substr(0, shown.find(step.answer)).find(step.key), std::string::npos) << shown;
+    }
+    int status = game.wait_exit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(Terminal, StopSignalsThatStopNothingChangeNothing) {
+    // Ctrl-Z where no shell can continue the game (it leads its own session here), and
+    // a continue that follows no stop: the line being typed simply goes on.
+    struct Case {
+        const char* name;
+        bool ctrl_z;
+    };
+    for (const Case& c : {Case{"Ctrl-Z without job control", true}, Case{"SIGCONT without a stop", false}}) {
+        SCOPED_TRACE(c.name);
+        kest::test::TempGameDir dir;
+        fs::remove_all(fs::path(dir.path()) / "DATA");
+        PtyGame game(dir.path());
+        ASSERT_TRUE(game.wait_for("Enter a command: ")) << game.out;
+        game.mark();
+        game.send("loo");
+        ASSERT_TRUE(game.wait_for("loo"));
+        game.mark();
+        if (c.ctrl_z)
+            game.send("\x1a");
+        else
+            kill(game.pid(), SIGCONT);
+        usleep(300000);
+        game.send("k");
+        ASSERT_TRUE(game.wait_for("k"));
+        std::string between = game.since_mark();
+        EXPECT_EQ(between.find('\n'), std::string::npos) << between;  // no new line
+        EXPECT_EQ(between.find("\x1b[2J"), std::string::npos) << between;
+        EXPECT_EQ(game.modes().c_lflag & (ICANON | ECHO), 0u);
+        game.send("\r");
+        ASSERT_TRUE(game.wait_for("Exits:")) << game.since_mark();
+        game.send("quit\r");
+        int status = game.wait_exit();
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+}
+
+TEST(Terminal, DumbOrUnnamedTerminalGetsNoEscapesButKeysStillComeOneByOne) {
+    const char* terms[] = {"dumb", "", nullptr};
+    for (const char* term : terms) {
+        SCOPED_TRACE(term ? std::string("TERM=") + term : "no TERM");
+        kest::test::TempGameDir dir;
+        fs::remove_all(fs::path(dir.path()) / "DATA");  // the scenes are not this test's
+        Start start;
+        start.term = term;
+        PtyGame game(dir.path(), start);
+        ASSERT_TRUE(game.wait_for("Enter a command: ")) << game.out;
+        EXPECT_EQ(game.modes().c_lflag & (ICANON | ECHO), 0u);
+
+        // Our own echo and editing: Backspace rubs out, the line ends with Enter.
+        game.send("hellp");
+        ASSERT_TRUE(game.wait_for("hellp"));
+        game.send("\x7f");
+        ASSERT_TRUE(game.wait_for("\b \b"));
+        game.send("o\r");
+        ASSERT_TRUE(game.wait_for("Enter a command: "));
+        // help clears the screen: a line break here, no escape.
+        game.send("help\r");
+        ASSERT_TRUE(game.wait_for("Available commands:"));
+        ASSERT_TRUE(game.wait_for("Enter a command: "));
+
+        game.mark();
+        game.send(std::string(47, 'z'));
+        ASSERT_TRUE(game.wait_for(std::string(47, 'z')));
+        game.send("q");
+        ASSERT_TRUE(game.wait_for("\a", 5));
+        EXPECT_EQ(game.since_mark().find('q'), std::string::npos);
+
+        game.send("\rquit\r");
+        int status = game.wait_exit();
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(game.out.find('\x1b'), std::string::npos) << game.out;
+        EXPECT_TRUE(modes_equal(game.modes(), fresh_modes()));
+    }
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include "console.h"
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -13,19 +15,83 @@
 namespace kest {
 namespace {
 
-// The terminal as we found it, kept where a signal handler can reach it.
+// What a signal handler needs to reach: the terminal as we found it, our raw modes,
+// and whether the terminal is ours at this moment (not while a child program runs).
 struct termios g_saved;
+struct termios g_raw;
 volatile sig_atomic_t g_saved_valid = 0;
-volatile sig_atomic_t g_raw_active = 0;
+volatile sig_atomic_t g_raw_active = 0;  // the terminal is in our raw modes
+volatile sig_atomic_t g_owned = 0;       // the terminal is ours, not a child program's
+volatile sig_atomic_t g_ansi = 0;        // the terminal takes escape sequences
+volatile sig_atomic_t g_redraw = 0;      // back from a stop: the line in hand is shown again
+int g_wake[2] = {-1, -1};                // wakes a reader waiting for a key after a stop
+
+// Colours back to normal and the cursor shown, as a shell expects to find them.
+const char reset_sequence[] = "\x1b[0m\x1b[?25h";
+
+void write_all(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+}
 
 void restore_terminal_now() {
     if (g_saved_valid && g_raw_active) {
         tcsetattr(STDIN_FILENO, TCSANOW, &g_saved);
         g_raw_active = 0;
-        static const char reset[] = "\x1b[0m";
-        (void)!write(STDOUT_FILENO, reset, sizeof reset - 1);
+        if (g_ansi) write_all(STDOUT_FILENO, reset_sequence, sizeof reset_sequence - 1);
     }
 }
+
+bool in_foreground() { return tcgetpgrp(STDIN_FILENO) == getpgrp(); }
+
+// Takes the terminal again after a stop, if it is ours and we are in the foreground
+// (continued in the background, we wait for the stop that reading will bring).
+void take_back_now() {
+    if (!g_owned || !g_saved_valid || !in_foreground()) return;
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &g_raw) == 0) g_raw_active = 1;
+    g_redraw = 1;
+    if (g_wake[1] >= 0) (void)!write(g_wake[1], "c", 1);
+}
+
+void install(int sig, void (*handler)(int)) {
+    struct sigaction sa {};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(sig, &sa, nullptr);
+}
+
+// Ctrl-Z: the terminal goes back to the shell as we found it, then we stop for real.
+void on_stop(int) {
+    int saved_errno = errno;
+    if (g_owned && g_raw_active && in_foreground()) restore_terminal_now();
+    signal(SIGTSTP, SIG_DFL);
+    sigset_t tstp;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+    raise(SIGTSTP);
+    // Here again after SIGCONT, or at once where nobody can continue us (no job
+    // control): in that case nobody took the terminal back yet.
+    install(SIGTSTP, on_stop);
+    if (!g_raw_active) take_back_now();
+    errno = saved_errno;
+}
+
+void on_continue(int) {
+    int saved_errno = errno;
+    take_back_now();
+    errno = saved_errno;
+}
+
+// A closed pipe then shows as EPIPE from write, which ends the game with a message.
+// A handler, not SIG_IGN: the programs we start get the default back when they exec.
+void on_broken_pipe(int) {}
 
 void on_fatal_signal(int sig) {
     restore_terminal_now();
@@ -34,6 +100,12 @@ void on_fatal_signal(int sig) {
 }
 
 void on_exit_restore() { restore_terminal_now(); }
+
+// A terminal that has said nothing of itself, or says it is dumb, gets no escapes.
+bool terminal_takes_escapes() {
+    const char* term = std::getenv("TERM");
+    return term && *term && std::strcmp(term, "dumb") != 0;
+}
 
 // PC colour number (0..15) to the ANSI colour of the same look.
 int ansi_colour(int pc) {
@@ -45,31 +117,39 @@ int ansi_colour(int pc) {
 class StdConsole final : public Console {
 public:
     StdConsole() {
+        install(SIGPIPE, on_broken_pipe);
         tty_ = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
         if (tty_ && tcgetattr(STDIN_FILENO, &g_saved) == 0) {
+            ansi_ = terminal_takes_escapes();
+            g_ansi = ansi_ ? 1 : 0;
+            g_raw = g_saved;
+            g_raw.c_lflag &= ~(ICANON | ECHO | IEXTEN);
+            g_raw.c_cc[VMIN] = 1;
+            g_raw.c_cc[VTIME] = 0;
             g_saved_valid = 1;
-            raw_ = g_saved;
-            raw_.c_lflag &= ~(ICANON | ECHO | IEXTEN);
-            raw_.c_cc[VMIN] = 1;
-            raw_.c_cc[VTIME] = 0;
+            if (pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
             std::atexit(on_exit_restore);
             struct sigaction sa {};
             sa.sa_handler = on_fatal_signal;
             sigemptyset(&sa.sa_mask);
             for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(sig, &sa, nullptr);
             take_terminal();
+            g_owned = 1;
+            install(SIGTSTP, on_stop);
+            install(SIGCONT, on_continue);
         } else {
             tty_ = false;
         }
     }
     ~StdConsole() override {
+        closing_ = true;
         flush();
         restore_terminal_now();
     }
 
     void clrscr() override {
         clear_colour_ = colour_;
-        if (tty_) {
+        if (ansi_) {
             set_attr(colour_);
             out_ += "\x1b[2J\x1b[H";
         } else if (col_ != 0) {
@@ -77,6 +157,7 @@ public:
         }
         pending_cr_ = false;
         col_ = 0;
+        row_len_ = 0;
     }
     void textmode(int) override {}
     void textcolor(int colour) override { colour_ = colour & 0xff; }
@@ -107,8 +188,7 @@ public:
             if (c == 0x7f || c == 0x08) {
                 if (!line.empty()) {
                     line.pop_back();
-                    out_ += "\b \b";
-                    if (col_ > 0) --col_;
+                    rub_out();
                 }
             } else if (c == 0x04) {
                 if (line.empty()) throw EndOfInput{};
@@ -152,32 +232,60 @@ public:
         if (tty_) {
             set_attr(7);
             flush();
+            StopsHeld held;
+            g_owned = 0;  // the child's now: a stop or a continue is its business
             restore_terminal_now();
         } else {
             flush();
         }
     }
     void resume() override {
-        if (tty_) take_terminal();
+        if (tty_) {
+            StopsHeld held;
+            take_terminal();
+            g_owned = 1;
+            g_redraw = 0;
+        }
         shown_attr_ = -1;
         col_ = 0;
+        row_len_ = 0;
     }
 
 private:
+    // Holds back Ctrl-Z and continues while the terminal changes hands, so that a stop
+    // never finds it half given away.
+    struct StopsHeld {
+        sigset_t old;
+        StopsHeld() {
+            sigset_t stops;
+            sigemptyset(&stops);
+            sigaddset(&stops, SIGTSTP);
+            sigaddset(&stops, SIGCONT);
+            sigprocmask(SIG_BLOCK, &stops, &old);
+        }
+        ~StopsHeld() { sigprocmask(SIG_SETMASK, &old, nullptr); }
+        StopsHeld(const StopsHeld&) = delete;
+        StopsHeld& operator=(const StopsHeld&) = delete;
+    };
+
+    struct Cell {
+        int attr;  // -1: a blank the output skipped over
+        char c;
+    };
+
     void take_terminal() {
-        if (tcsetattr(STDIN_FILENO, TCSANOW, &raw_) == 0) g_raw_active = 1;
+        if (tcsetattr(STDIN_FILENO, TCSANOW, &g_raw) == 0) g_raw_active = 1;
     }
 
     void pause_ms(long ms) {
         flush();
         if (!tty_ || ms <= 0) return;
         struct timespec ts {ms / 1000, (ms % 1000) * 1000000L};
-        while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
-        }
+        while (nanosleep(&ts, &ts) != 0 && errno == EINTR) redraw_if_continued();
     }
 
     void set_attr(int colour) {
-        if (!tty_ || colour == shown_attr_) return;
+        if (!ansi_ || colour == shown_attr_) return;
         shown_attr_ = colour;
         out_ += "\x1b[0;" + std::to_string(ansi_colour(colour));
         if (colour & 128) out_ += ";5";
@@ -187,6 +295,53 @@ private:
     void newline() {
         out_ += '\n';
         col_ = 0;
+        row_len_ = 0;
+    }
+
+    void put_cell(int column, int attr, char c) {
+        row_[static_cast<size_t>(column)] = {attr, c};
+        if (column >= row_len_) {
+            for (int i = row_len_; i < column; ++i) row_[static_cast<size_t>(i)] = {-1, ' '};
+            row_len_ = column + 1;
+        }
+    }
+
+    void rub_out() {
+        out_ += "\b \b";
+        if (col_ == 0) return;
+        --col_;
+        if (row_len_ == col_ + 1)
+            row_len_ = col_;
+        else if (col_ < row_len_)
+            row_[static_cast<size_t>(col_)] = {-1, ' '};
+    }
+
+    // After a stop the shell has had the screen: the line the cursor was on is drawn
+    // again where the cursor is now, in its colours, and the cursor put back in it.
+    void redraw_if_continued() {
+        if (!g_redraw) return;
+        g_redraw = 0;
+        if (g_wake[0] >= 0) {
+            char drain[64];
+            while (read(g_wake[0], drain, sizeof drain) > 0) {
+            }
+        }
+        shown_attr_ = -1;
+        out_ += '\r';
+        for (int i = 0; i < row_len_; ++i) {
+            const Cell& cell = row_[static_cast<size_t>(i)];
+            set_attr(cell.attr < 0 ? clear_colour_ : cell.attr);
+            out_ += cell.c;
+        }
+        if (col_ < row_len_) {
+            if (ansi_) {
+                out_ += "\x1b[" + std::to_string(col_ + 1) + "G";
+            } else {
+                out_ += '\r';
+                for (int i = 0; i < col_; ++i) out_ += row_[static_cast<size_t>(i)].c;
+            }
+        }
+        flush();
     }
 
     void emit(char c, bool coloured) {
@@ -200,10 +355,12 @@ private:
                 // Down one line, same column: the PC's bare line feed.
                 int keep = col_;
                 out_ += '\n';
-                if (tty_)
+                if (ansi_)
                     out_ += "\x1b[" + std::to_string(keep + 1) + "G";
                 else
                     out_.append(static_cast<size_t>(keep), ' ');
+                row_len_ = 0;
+                put_cell(keep - 1, -1, ' ');
                 col_ = keep;
             } else {
                 newline();
@@ -219,41 +376,77 @@ private:
         case '\a':
             if (tty_) out_ += '\a';
             return;
-        case '\t':
+        case '\t': {
             out_ += '\t';
-            col_ = (col_ / 8 + 1) * 8;
+            int next = (col_ / 8 + 1) * 8;
+            if (next > row_len_) put_cell(next - 1, -1, ' ');
+            col_ = next;
             if (col_ >= width) newline();
             return;
+        }
         default:
             break;
         }
         unsigned char u = static_cast<unsigned char>(c);
         if (u < 0x20 || u == 0x7f) return;
-        set_attr(coloured ? colour_ : clear_colour_);
+        int attr = coloured ? colour_ : clear_colour_;
+        set_attr(attr);
         out_ += c;
+        put_cell(col_, attr, c);
         if (++col_ >= width) newline();  // the PC screen wraps at its right edge
         if (out_.size() > 4096) flush();
     }
 
     void flush() {
+        if (failed_) {
+            out_.clear();
+            return;
+        }
         size_t done = 0;
         while (done < out_.size()) {
             ssize_t n = write(STDOUT_FILENO, out_.data() + done, out_.size() - done);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                break;  // nobody is reading; drop the output rather than spin
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                struct pollfd p {STDOUT_FILENO, POLLOUT, 0};
+                poll(&p, 1, 1000);
+                continue;
             }
+            if (n <= 0) output_failed(n < 0 ? errno : EIO);
             done += static_cast<size_t>(n);
         }
         out_.clear();
     }
 
+    // Nobody sees the game any more (a full disk, a closed pipe): rather than play on
+    // unseen, the game ends with a line on stderr and status 1.
+    [[noreturn]] void output_failed(int err) {
+        failed_ = true;
+        out_.clear();
+        g_owned = 0;
+        restore_terminal_now();
+        std::string message = std::string(program_invocation_short_name) +
+                              ": cannot write the game's output: " + std::strerror(err) + "\n";
+        write_all(STDERR_FILENO, message.data(), message.size());
+        if (closing_) _exit(1);  // already on the way out: no second exit
+        std::exit(1);
+    }
+
+    // One byte of input from the terminal; a stop and continue while we wait draws the
+    // line in hand again.
     int read_byte() {
         for (;;) {
+            redraw_if_continued();
+            struct pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {g_wake[0], POLLIN, 0}};
+            int ready = poll(p, g_wake[0] >= 0 ? 2 : 1, -1);
+            if (ready < 0) {
+                if (errno == EINTR) continue;
+                throw EndOfInput{};
+            }
+            if (p[0].revents == 0) continue;  // only the wake-up: draw again, wait again
             unsigned char b;
             ssize_t n = read(STDIN_FILENO, &b, 1);
             if (n == 1) return b;
-            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
             throw EndOfInput{};
         }
     }
@@ -301,13 +494,18 @@ private:
         return line;
     }
 
-    bool tty_ = false;
-    struct termios raw_ {};
+    bool tty_ = false;   // keys come from a terminal, one at a time, with our own echo
+    bool ansi_ = false;  // and the terminal takes escape sequences
+    bool failed_ = false;
+    bool closing_ = false;
     int colour_ = 7;
     int clear_colour_ = 7;
     int shown_attr_ = -1;
     int col_ = 0;
     bool pending_cr_ = false;
+    // The screen line the cursor is on, as the player sees it, for drawing it again.
+    std::array<Cell, width> row_ {};
+    int row_len_ = 0;
     std::string out_;
     std::string in_;
     size_t in_pos_ = 0;

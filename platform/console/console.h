@@ -2,7 +2,12 @@
 //
 // Two faces: a real terminal (ANSI escapes, our own non-canonical line editor) and
 // plain text when stdin or stdout is not a terminal, so that a script of lines can play
-// a part through a pipe and read back a transcript.
+// a part through a pipe and read back a transcript. A terminal that calls itself "dumb",
+// or gives no name at all (TERM empty or unset), gets the plain text of a pipe but still
+// has its keys read one at a time with our own echo and editing.
+//
+// Output that can no longer be written (a full disk, a closed pipe) ends the program:
+// the terminal is put back, one line goes to stderr and the exit status is 1.
 #pragma once
 
 #include <cstddef>
@@ -44,7 +49,10 @@ public:
 };
 
 // The console for this process: the terminal when stdin and stdout are one, plain text
-// otherwise. Restores the terminal on normal exit and on SIGINT, SIGTERM and SIGHUP.
+// otherwise. Restores the terminal on normal exit and on SIGINT, SIGTERM and SIGHUP; on
+// Ctrl-Z it hands the terminal back as it was found before stopping, and on continuing
+// takes it again and draws the line the player was typing (or the line a key is awaited
+// on) once more. Between suspend() and resume() a stop leaves the terminal alone.
 Console& system_console();
 
 }  // namespace kest
