@@ -192,6 +192,35 @@ TEST_F(ProgramsDir, PictureRunsInItsDirectoryAndTheGameComesBack) {
     EXPECT_EQ(con.resumed, 1);
 }
 
+// The lookup made before a start, from the directory the program would be started in,
+// without going there: the same answers as the lookup made inside it.
+TEST_F(ProgramsDir, LookupFromTheDirectoryOfTheStartWithoutEnteringIt) {
+    program(game() / "kest1" / "Twin.exe");
+    program(game() / "DATA" / "INTRO1");
+    program(game() / "AMAZON.EXE");
+    program(root_ / "bin" / "bridge");
+    const std::string path = (root_ / "bin").string();
+    const struct {
+        const char* dir;
+        const char* name;
+        const char* found;  // relative to the game directory, "" for none
+    } cases[] = {
+        {"kest1", "TWIN.EXE", "kest1/Twin.exe"},
+        {"KEST1", "twin.exe", "./kest1/Twin.exe"},  // names in any case
+        {"data", "INTRO1", "./DATA/INTRO1"},
+        {"kest2", "AMAZON.EXE", "./AMAZON.EXE"},   // no such directory: started from here
+        {"", "AMAZON.EXE", "./AMAZON.EXE"},
+        {"kest1", "BRIDGE.EXE", ""},                // a system program is no picture
+        {"kest1", "PINNACLE.EXE", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.dir) + "/" + c.name);
+        const std::string found = kest::find_program_from(c.dir, c.name, path);
+        EXPECT_EQ(found, c.found);
+        EXPECT_EQ(cwd(), game().string());
+    }
+}
+
 TEST_F(ProgramsDir, PictureLinesOfEachPart) {
     struct Case {
         const kest::Profile* profile;

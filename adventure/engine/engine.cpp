@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -324,6 +325,13 @@ void Engine::use_error() { print("As much as you try it just does not work."); }
 // ---------------------------------------------------------------- child programs
 
 int Engine::start_program(const char* dir, const char* name) {
+    // A program that is not there is known to be missing without leaving the game
+    // directory: a pictured location without its picture costs a description little more.
+    using Start = int (*)(const std::string&);
+    if (const Start* real = spawner.target<Start>(); real && *real == spawn_program) {
+        const char* path = std::getenv("PATH");
+        if (find_program_from(dir ? dir : "", name, path ? path : "").empty()) return -1;
+    }
     int home = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     bool entered = dir && change_dir(dir) == 0;
     con.suspend();

@@ -247,7 +247,12 @@ std::string find_entry(const std::string& dir, const std::string& name, bool wan
     return find_in(listing_of(dir), dir, name, want_dir);
 }
 
-std::string find_program(const std::string& name, const std::string& path) {
+namespace {
+
+// The lookup as made from inside `base` (the directory of the start), with `start_dir`
+// its listing.
+std::string find_program_in(const std::string& base, const Listing* start_dir, const std::string& name,
+                            const std::string& path) {
     if (name.empty() || name.find('/') != std::string::npos) return "";
     // In the directory of the start: the name, then with .COM, then with .EXE; a DOS
     // program name also finds the Linux program without its extension.
@@ -263,9 +268,8 @@ std::string find_program(const std::string& name, const std::string& path) {
     } else {
         here = {name};
     }
-    const Listing* start_dir = listing_of(".");
     for (const auto& n : here) {
-        std::string full = find_in(start_dir, ".", n, false);
+        std::string full = find_in(start_dir, base, n, false);
         if (!full.empty()) return full;
     }
     if (along_path.empty()) return "";
@@ -285,6 +289,23 @@ std::string find_program(const std::string& name, const std::string& path) {
         start = colon + 1;
     }
     return "";
+}
+
+}  // namespace
+
+std::string find_program(const std::string& name, const std::string& path) {
+    return find_program_in(".", listing_of("."), name, path);
+}
+
+std::string find_program_from(const std::string& dir, const std::string& name, const std::string& path) {
+    // The directory as it is spelt first (one look at it serves for its listing too),
+    // any other spelling after; without it, the start is made from here.
+    struct stat st {};
+    if (!dir.empty() && dir.find('/') == std::string::npos && stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return find_program_in(dir, listing_of(dir.c_str(), st), name, path);
+    const std::string other = dir.empty() ? "" : find_entry(".", dir, true);
+    if (!other.empty()) return find_program_in(other, listing_of(other), name, path);
+    return find_program(name, path);
 }
 
 int change_dir(const std::string& name) {

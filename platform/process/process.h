@@ -27,6 +27,11 @@ std::string program_dir();
 // `path` is the search path (the PATH variable's value).
 std::string find_program(const std::string& name, const std::string& path);
 
+// The same lookup as made once the directory `dir` below the current one (any case)
+// has been entered, from the current one when there is no such directory; the path
+// found is relative to the current directory. Nothing changes directory.
+std::string find_program_from(const std::string& dir, const std::string& name, const std::string& path);
+
 // The entry of `dir` whose name equals `name` ignoring case (an exact match first),
 // or "" when there is none. `want_dir` asks for a directory, otherwise an executable file.
 std::string find_entry(const std::string& dir, const std::string& name, bool want_dir);
