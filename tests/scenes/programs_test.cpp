@@ -3,6 +3,7 @@
 // stops a scroll left for the next reader, the terminal put back as found).
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -15,7 +16,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 #include <thread>
 
 #include "scene_fixture.h"
@@ -133,6 +137,91 @@ TEST(ScenePrograms, WithoutTheDriverFileThroughAPipe) {
     EXPECT_EQ(r.out.rfind(prefix, 0), 0u) << r.out;
     const std::string halt = "\nPress any key to halt:";
     EXPECT_EQ(r.out.substr(r.out.size() - halt.size()), halt);
+}
+
+// Runs program in dir with its stdin and stdout on pipes, as nobody when asked (root
+// reads every file); ends it
+// if it is still running after five seconds.
+Piped run_with_deadline(const fs::path& program, const fs::path& dir, bool as_nobody) {
+    no_display();
+    int out[2];
+    EXPECT_EQ(pipe(out), 0);
+    const auto start = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_RDONLY);
+        dup2(null, 0);
+        dup2(out[1], 1);
+        close(out[0]);
+        if (chdir(dir.c_str()) != 0) _exit(100);
+        if (as_nobody && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(102);
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(101);
+    }
+    close(out[1]);
+    Piped result;
+    const auto deadline = start + std::chrono::seconds(5);
+    bool killed = false;
+    for (;;) {
+        struct pollfd fd {out[0], POLLIN, 0};
+        if (Clock::now() > deadline && !killed) {
+            kill(pid, SIGKILL);
+            killed = true;
+        }
+        if (poll(&fd, 1, 100) <= 0) continue;
+        char buffer[4096];
+        const ssize_t n = read(out[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        result.out.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(out[0]);
+    int status;
+    waitpid(pid, &status, 0);
+    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    EXPECT_FALSE(killed) << program << " hung";
+    return result;
+}
+
+TEST(ScenePrograms, ADriverFileThatIsNoFontFileFailsAtOnceWithStatus1) {
+    struct Case {
+        const char* what;
+        void (*make)(const fs::path& file);
+        const char* message;  // after "Graphics error: "
+        bool as_nobody;
+    };
+    const Case cases[] = {
+        {"directory", [](const fs::path& f) { fs::create_directory(f); },
+         "Invalid device driver file (EGAVGA.DRV)", false},
+        {"FIFO", [](const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0644), 0); },
+         "Invalid device driver file (EGAVGA.DRV)", false},
+        {"link to /dev/zero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); },
+         "Invalid device driver file (EGAVGA.DRV)", false},
+        {"4 GB sparse file", [](const fs::path& f) {
+             std::ofstream{f};
+             fs::resize_file(f, 4LL << 30);
+         }, "Invalid device driver file (EGAVGA.DRV)", false},
+        {"read failure", [](const fs::path& f) { fs::create_symlink("/proc/self/mem", f); },
+         "Device driver file cannot be read (EGAVGA.DRV)", false},
+        {"unreadable", [](const fs::path& f) {
+             fs::copy_file(KEST_DRIVER_FILE, f);
+             chmod(f.c_str(), 0);
+         }, "Device driver file cannot be read (EGAVGA.DRV)", true},
+    };
+    const char* programs[] = {"INTRO1", "INTRO2", "INTRO3", "CUT1", "CUT2", "CUT3", "CUT4", "CUT31", "CUT32", "CUT34"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InDirectory dir(false);
+        chmod(dir.path().c_str(), 0755);  // nobody may work in it
+        c.make(dir.path() / kest::gfx::driver_file);
+        for (const char* name : programs) {
+            SCOPED_TRACE(name);
+            const Piped r = run_with_deadline(data_dir / name, dir.path(), c.as_nobody);
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.out, std::string("Graphics error: ") + c.message + "\nPress any key to halt:");
+            EXPECT_LT(r.seconds, 1.0);
+        }
+    }
 }
 
 TEST(ScenePrograms, Cut4RunsJadesPictureFromKest1) {
