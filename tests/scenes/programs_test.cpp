@@ -643,3 +643,27 @@ TEST(ScenesInATerminal, StoppedMidScrollTheShellHasItsScreenAndTheScrollGoesOnWh
 }
 
 }  // namespace
+
+namespace {
+
+// In a window the terminal is in key mode all the same: while stopped it is as found.
+// With TERM=dumb nothing at all is written to it.
+TEST(ScenesInAWindow, StoppedTheTerminalIsAsFoundAndADumbOneGetsNoEscapes) {
+    no_display();
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    const char* old = std::getenv("TERM");
+    const std::string saved = old ? old : "";
+    setenv("TERM", "dumb", 1);
+    InDirectory dir(true);
+    fs::copy_file(data_dir / "CUT31", dir.path() / "CUT31");
+    const StopRun r = run_and_stop(dir.path() / "CUT31", dir.path(), "", 0.5);
+    unsetenv("SDL_VIDEODRIVER");
+    if (old) setenv("TERM", saved.c_str(), 1); else unsetenv("TERM");
+    ASSERT_NE(r.stopped_at, std::string::npos) << "the scene was not stopped";
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.modes_original_while_stopped);
+    EXPECT_TRUE(r.modes_original_after);
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
+}
+
+}  // namespace
