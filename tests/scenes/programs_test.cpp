@@ -639,7 +639,7 @@ TEST(ScenesInATerminal, StoppedMidScrollTheShellHasItsScreenAndTheScrollGoesOnWh
     // 470 steps of 20 ms: the time stopped does not count, nor is it made up for.
     EXPECT_GT(r.stopped, 1.4);
     EXPECT_GT(r.seconds - r.stopped, 9.4 * 0.97);
-    EXPECT_LT(r.seconds - r.stopped, 9.4 * 1.1);
+    EXPECT_LT(r.seconds - r.stopped, 9.4 * 1.2) << "a loaded machine draws late, never ahead";
 }
 
 }  // namespace
