@@ -1,11 +1,16 @@
 #include "graphics.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <new>
+
+#include "terminal.h"
 
 namespace kest::gfx {
 
@@ -50,6 +55,32 @@ int parse_psf1(std::span<const std::uint8_t> bytes, Font& font) {
     return gr_ok;
 }
 
+int load_driver(const std::string& file, Font& font) {
+    struct stat info;
+    if (::stat(file.c_str(), &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? gr_file_not_found : gr_io_error;
+    if (!S_ISREG(info.st_mode)) return gr_invalid_driver;
+    // Not blocking: should a FIFO have taken the file's place meanwhile, the fstat
+    // below turns it away instead of waiting for a writer.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return errno == ENOENT ? gr_file_not_found : gr_io_error;
+    std::array<std::uint8_t, driver_bytes_read> bytes;
+    std::size_t got = 0;
+    int result = gr_ok;
+    if (::fstat(fd, &info) != 0) result = gr_io_error;
+    else if (!S_ISREG(info.st_mode)) result = gr_invalid_driver;
+    while (result == gr_ok && got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) result = gr_io_error;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (result != gr_ok) return result;
+    return parse_psf1(std::span<const std::uint8_t>(bytes.data(), got), font);
+}
+
 Graphics::Graphics(Detector detector) : detector_(std::move(detector)) {}
 
 Graphics::~Graphics() { shut_display(); }
@@ -73,22 +104,8 @@ void Graphics::initgraph(int* gdriver, int* gmode, const char* path) {
     file += driver_file;
     driver_name_ = file;
 
-    std::vector<std::uint8_t> bytes;
-    try {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            result_ = gr_file_not_found;
-            return;
-        }
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } catch (const std::bad_alloc&) {
-        result_ = gr_no_load_mem;
-        return;
-    }
-    if (parse_psf1(bytes, font_) != gr_ok) {
-        result_ = gr_invalid_driver;
-        return;
-    }
+    result_ = load_driver(file, font_);
+    if (result_ != gr_ok) return;
     font_loaded_ = true;
     if (!found->open()) {
         result_ = gr_not_detected;
@@ -116,6 +133,7 @@ std::string Graphics::grapherrormsg(int code) const {
     case gr_file_not_found: return "Device driver file not found (" + driver_name_ + ")";
     case gr_invalid_driver: return "Invalid device driver file (" + driver_name_ + ")";
     case gr_no_load_mem: return "Not enough memory to load driver";
+    case gr_io_error: return "Device driver file cannot be read (" + driver_name_ + ")";
     default: return "Unknown graphics error";
     }
 }
@@ -142,7 +160,7 @@ void Graphics::draw_text(int x, int y, std::string_view text) {
             }
         }
     }
-    TextRun run{x, y, y, std::string(text)};
+    TextRun run{x, y, y, std::string(text), 0};
     if (active_) presenter_->text_drawn(run);
     screen_.runs.push_back(std::move(run));
 }
@@ -189,12 +207,13 @@ void Graphics::getimage(int left, int top, int right, int bottom, void* bitmap) 
     cap.runs.clear();
     for (const TextRun& run : screen_.runs)
         if (run.x >= left && run.x <= right && run.y >= top && run.y <= bottom)
-            cap.runs.push_back({run.x - left, run.y - top, 0, run.text});
-    if (active_) presenter_->show(screen_, Show::still_page);
+            cap.runs.push_back({run.x - left, run.y - top, 0, run.text, 0});
+    if (active_) presenter_->captured();
 }
 
 void Graphics::putimage(int x, int y, const void* bitmap, int /*op: copy mode only*/) {
     if (active_ && !presenter_->shows_frames()) return;
+    terminal::note_progress();
     // Nothing at all is drawn at a negative row, but the step is still shown; rows
     // below the screen are cut off.
     if (y < 0) {
@@ -229,9 +248,10 @@ void Graphics::putimage(int x, int y, const void* bitmap, int /*op: copy mode on
     const int x1 = x + width - 1, y1 = y + height - 1;
     std::erase_if(screen_.runs, [&](const TextRun& run) { return overlaps(run, x, y, x1, y1); });
     const Capture& cap = captures_[tag % captures_.size()];
+    const unsigned image = ++puts_ == 0 ? ++puts_ : puts_;
     if (cap.tag == tag && tag != 0)
         for (const TextRun& run : cap.runs)
-            if (y + run.y < screen_height) screen_.runs.push_back({x + run.x, y + run.y, y, run.text});
+            if (y + run.y < screen_height) screen_.runs.push_back({x + run.x, y + run.y, y, run.text, image});
     if (active_) presenter_->show(screen_, Show::step);
 }
 

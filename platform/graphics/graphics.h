@@ -40,6 +40,7 @@ enum : int {
     gr_file_not_found = -3,
     gr_invalid_driver = -4,
     gr_no_load_mem = -5,
+    gr_io_error = -12,  // the driver file is there but cannot be read
 };
 
 struct Font {
@@ -49,14 +50,26 @@ struct Font {
 // Reads a PSF1 font of 8x8 glyphs. gr_ok, or gr_invalid_driver for anything else.
 int parse_psf1(std::span<const std::uint8_t> bytes, Font& font);
 
+// The most a driver file is read for: a PSF1 header and 512 glyphs of 8 rows. A
+// Unicode table after the glyphs is not needed.
+inline constexpr std::size_t driver_bytes_read = 4 + 512 * 8;
+
+// Loads the font from the driver file: gr_ok; gr_file_not_found when there is no such
+// file; gr_invalid_driver for anything but a regular file holding a PSF1 8x8 font (a
+// directory, a FIFO or a device is never opened for reading); gr_io_error when the file
+// cannot be opened or read. Reads at most driver_bytes_read bytes and never waits.
+int load_driver(const std::string& file, Font& font);
+
 // A line of text on the screen, kept beside the pixels so that a text display can show
 // it. origin is the row of the top of the image it arrived with (its own row when it
-// was drawn directly); y is its absolute top row.
+// was drawn directly); y is its absolute top row; image tells the redraws apart (each
+// putimage has its own number, 0 for text drawn directly).
 struct TextRun {
     int x = 0;
     int y = 0;
     int origin = 0;
     std::string text;
+    unsigned image = 0;
 };
 
 struct Screen {
@@ -67,6 +80,13 @@ struct Screen {
 };
 
 enum class Show { still_page, step };
+
+// How a text display shows the screen in rows x cols character cells: one string a row,
+// each a single whole line of text cut at the width, or empty. The lines of one image
+// stand one to a row (a paragraph gap leaves a row empty), from the row where the
+// image's top edge falls; a newer image covers the rows of older ones from its top to
+// its last line.
+std::vector<std::string> terminal_picture(const Screen& screen, int rows, int cols);
 
 // Where the screen is shown. open switches to graphics, close goes back to the text
 // mode found at start. Keys and waits belong to the display too: a window has its own
@@ -82,6 +102,9 @@ public:
     virtual bool shows_frames() const { return true; }
     virtual void text_drawn(const TextRun&) {}
     virtual void cleared() {}
+    // A page was captured. Nothing is shown for it here: what is drawn but not yet
+    // captured never reaches the display, a page appears with its first step.
+    virtual void captured() {}
     // Is a key waiting? Looks only: the key stays for the next reader.
     virtual bool key_waiting() = 0;
     virtual void delay(int milliseconds) = 0;
@@ -151,6 +174,7 @@ private:
     };
     std::array<Capture, 8> captures_{};
     std::uint16_t next_tag_ = 0;
+    unsigned puts_ = 0;
 };
 
 }  // namespace kest::gfx

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -53,7 +52,7 @@ private:
 };
 
 // The terminal itself: the screen's 480 rows stand for the terminal's rows, and the
-// page's text rises up the terminal as the image rises up the screen.
+// page's text rises up the terminal as the image rises up the screen (terminal_picture).
 class TerminalPresenter final : public Presenter {
 public:
     explicit TerminalPresenter(std::chrono::nanoseconds period) : pacer_(period) {}
@@ -68,34 +67,15 @@ public:
         shown_.clear();
     }
     void show(const Screen& screen, Show) override {
+        // Back from a stop: the shell had the terminal, so everything is drawn again.
+        if (terminal::repaint_due()) shown_.clear();
         struct winsize size {};
         int rows = 24, cols = 80;
         if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
             rows = size.ws_row;
             cols = size.ws_col;
         }
-        std::vector<std::string> grid(static_cast<std::size_t>(rows));
-        // Each image that arrived at one row is laid out together.
-        std::map<int, std::vector<const TextRun*>> blocks;
-        for (const TextRun& run : screen.runs) blocks[run.origin].push_back(&run);
-        for (auto& [origin, runs] : blocks) {
-            std::stable_sort(runs.begin(), runs.end(),
-                             [](const TextRun* a, const TextRun* b) { return a->y < b->y; });
-            const int top = origin * rows / screen_height;
-            int row = (runs.front()->y - origin) / 10;
-            int last_y = runs.front()->y;
-            for (const TextRun* run : runs) {
-                if (run->y != last_y) row += run->y - last_y >= paragraph_gap ? 2 : 1;
-                last_y = run->y;
-                const int at = top + row;
-                if (at < 0 || at >= rows) continue;
-                std::string& line = grid[static_cast<std::size_t>(at)];
-                const std::size_t col = static_cast<std::size_t>(std::max(0, run->x / 8));
-                if (line.size() < col) line.resize(col, ' ');
-                line.replace(col, std::min(run->text.size(), line.size() - col), run->text);
-                if (line.size() > static_cast<std::size_t>(cols)) line.resize(static_cast<std::size_t>(cols));
-            }
-        }
+        std::vector<std::string> grid = terminal_picture(screen, rows, cols);
         std::string out;
         const bool fresh = shown_.size() != grid.size();
         if (fresh) out += "\x1b[2J";
@@ -126,7 +106,59 @@ private:
     std::vector<std::string> shown_;
 };
 
+int floor_div(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
 }  // namespace
+
+std::vector<std::string> terminal_picture(const Screen& screen, int rows, int cols) {
+    std::vector<std::string> grid(static_cast<std::size_t>(std::max(0, rows)));
+    if (rows <= 0 || cols <= 0) return grid;
+    // The runs of each image, newest image first.
+    struct Block {
+        unsigned image;
+        std::size_t newest;
+        std::vector<const TextRun*> runs;
+    };
+    std::vector<Block> blocks;
+    for (std::size_t k = 0; k < screen.runs.size(); ++k) {
+        const TextRun& run = screen.runs[k];
+        auto it = std::find_if(blocks.begin(), blocks.end(), [&](const Block& b) { return b.image == run.image; });
+        if (it == blocks.end()) it = blocks.insert(blocks.end(), Block{run.image, k, {}});
+        it->newest = k;
+        it->runs.push_back(&run);
+    }
+    std::stable_sort(blocks.begin(), blocks.end(), [](const Block& a, const Block& b) { return a.newest > b.newest; });
+
+    std::vector<bool> covered(static_cast<std::size_t>(rows), false);
+    for (Block& block : blocks) {
+        auto& runs = block.runs;
+        std::stable_sort(runs.begin(), runs.end(), [](const TextRun* a, const TextRun* b) { return a->y < b->y; });
+        // Text drawn directly stands where its first line is.
+        const int origin = block.image ? runs.front()->origin : runs.front()->y;
+        const int top = floor_div(origin * rows, screen_height);
+        int row = top + std::max(0, runs.front()->y - origin) / 10;
+        int last_y = runs.front()->y;
+        std::vector<std::pair<int, const TextRun*>> placed;
+        for (const TextRun* run : runs) {
+            if (run->y != last_y) row += run->y - last_y >= paragraph_gap ? 2 : 1;
+            last_y = run->y;
+            placed.emplace_back(row, run);
+        }
+        for (auto [at, run] : placed) {
+            if (at < 0 || at >= rows || covered[static_cast<std::size_t>(at)]) continue;
+            std::string& line = grid[static_cast<std::size_t>(at)];
+            const std::size_t col = static_cast<std::size_t>(std::max(0, run->x / 8));
+            if (col >= static_cast<std::size_t>(cols)) continue;
+            if (line.size() < col) line.resize(col, ' ');
+            line.replace(col, std::min(run->text.size(), line.size() - col), run->text);
+            if (line.size() > static_cast<std::size_t>(cols)) line.resize(static_cast<std::size_t>(cols));
+        }
+        // What lies beneath this image, from its top to its last line, is hidden.
+        for (int r = std::max(0, top); r <= std::min(rows - 1, placed.back().first); ++r)
+            covered[static_cast<std::size_t>(r)] = true;
+    }
+    return grid;
+}
 
 std::unique_ptr<Presenter> make_plain_presenter() { return std::make_unique<PlainPresenter>(); }
 std::unique_ptr<Presenter> make_terminal_presenter(std::optional<std::chrono::nanoseconds> period) {
@@ -135,7 +167,8 @@ std::unique_ptr<Presenter> make_terminal_presenter(std::optional<std::chrono::na
 
 std::unique_ptr<Presenter> detect_display() {
     if (auto window = make_window_presenter()) return window;
-    if (terminal::is_terminal()) return make_terminal_presenter();
+    // A terminal that takes no escapes (TERM dumb or unset) gets the plain lines.
+    if (terminal::is_terminal() && terminal::understands_escapes()) return make_terminal_presenter();
     return make_plain_presenter();
 }
 

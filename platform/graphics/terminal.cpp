@@ -5,7 +5,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <ctime>
 #include <thread>
@@ -14,15 +17,33 @@ namespace kest::gfx::terminal {
 
 namespace {
 
-struct termios saved;
-volatile sig_atomic_t have_saved = 0;
-volatile sig_atomic_t on_screen = 0;
+struct termios saved;  // as found
+struct termios keys;   // our key mode
+volatile sig_atomic_t have_saved = 0;  // key mode in force, saved holds the modes found
+volatile sig_atomic_t on_screen = 0;   // alternate screen on, cursor hidden
+volatile sig_atomic_t repaint = 0;
 bool handlers_installed = false;
 constexpr int caught[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 struct sigaction previous[sizeof caught / sizeof caught[0]];
+struct sigaction stop_action;
+bool stop_caught = false;
+
+// Nanoseconds on the steady clock (CLOCK_MONOTONIC), kept where the handlers reach them.
+static_assert(std::atomic<std::int64_t>::is_always_lock_free);
+std::atomic<std::int64_t> stopped_ns{0};
+std::atomic<std::int64_t> stop_began{0};    // set by the SIGTSTP handler, 0 when running
+std::atomic<std::int64_t> last_progress{0};
 
 const char screen_on[] = "\x1b[?1049h\x1b[?25l\x1b[2J\x1b[H";
 const char screen_off[] = "\x1b[2J\x1b[H\x1b[?25h\x1b[?1049l\x1b[2J\x1b[H";
+// Stopped, the shell gets its own screen back as it was, cursor shown.
+const char screen_pause[] = "\x1b[?25h\x1b[?1049l";
+
+std::int64_t now_ns() {
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
 
 void write_all(const char* text, std::size_t length) {
     while (length > 0) {
@@ -34,7 +55,7 @@ void write_all(const char* text, std::size_t length) {
     }
 }
 
-// Only async-signal-safe calls in here.
+// Only async-signal-safe calls from here to the end of the handlers.
 void restore_now() {
     if (on_screen) {
         write_all(screen_off, sizeof screen_off - 1);
@@ -55,6 +76,55 @@ void on_signal(int sig) {
     raise(sig);
 }
 
+// Puts back what this process holds of the terminal, without forgetting it.
+void pause_terminal() {
+    if (on_screen) write_all(screen_pause, sizeof screen_pause - 1);
+    if (have_saved) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+}
+
+// Takes back what pause_terminal put back. From the background this stops us again
+// (SIGTTOU) until we are in the foreground; that stop is measured at the next SIGCONT.
+void take_back() {
+    last_progress.store(now_ns());
+    if (have_saved) tcsetattr(STDIN_FILENO, TCSANOW, &keys);
+    if (on_screen) {
+        write_all(screen_on, sizeof screen_on - 1);
+        repaint = 1;
+    }
+}
+
+void on_continue(int) {
+    const int saved_errno = errno;
+    const std::int64_t now = now_ns();
+    const std::int64_t began = stop_began.exchange(0);
+    const std::int64_t since = began ? began : last_progress.load();
+    if (since > 0 && now > since) stopped_ns.fetch_add(now - since);
+    take_back();
+    errno = saved_errno;
+}
+
+// Ctrl-Z: the terminal goes back as found while we are stopped.
+void on_stop(int) {
+    const int saved_errno = errno;
+    stop_began.store(now_ns());
+    pause_terminal();
+    struct sigaction stop_default {};
+    stop_default.sa_handler = SIG_DFL;
+    sigemptyset(&stop_default.sa_mask);
+    sigaction(SIGTSTP, &stop_default, nullptr);
+    raise(SIGTSTP);  // held until it is unblocked here
+    sigset_t tstp;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+    // Continued: on_continue has run. In an orphaned process group the kernel drops
+    // the stop, and no SIGCONT comes: take the terminal back here.
+    if (stop_began.exchange(0) != 0) take_back();
+    sigprocmask(SIG_BLOCK, &tstp, nullptr);
+    sigaction(SIGTSTP, &stop_action, nullptr);
+    errno = saved_errno;
+}
+
 void install_handlers() {
     if (handlers_installed) return;
     handlers_installed = true;
@@ -66,6 +136,21 @@ void install_handlers() {
         // A signal the parent told us to ignore stays ignored.
         if (previous[k].sa_handler == SIG_IGN) sigaction(caught[k], &previous[k], nullptr);
     }
+    // The stop and continue handlers restart interrupted calls, so that a frame being
+    // written goes on being written.
+    struct sigaction cont {};
+    cont.sa_handler = on_continue;
+    cont.sa_flags = SA_RESTART;
+    sigemptyset(&cont.sa_mask);
+    sigaction(SIGCONT, &cont, nullptr);
+    stop_action = {};
+    stop_action.sa_handler = on_stop;
+    stop_action.sa_flags = SA_RESTART;
+    sigemptyset(&stop_action.sa_mask);
+    struct sigaction old {};
+    sigaction(SIGTSTP, &stop_action, &old);
+    stop_caught = old.sa_handler != SIG_IGN;
+    if (!stop_caught) sigaction(SIGTSTP, &old, nullptr);
     std::atexit(restore_now);
 }
 
@@ -73,17 +158,23 @@ void install_handlers() {
 
 bool is_terminal() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
 
+bool understands_escapes() {
+    const char* term = std::getenv("TERM");
+    return term && *term && std::strcmp(term, "dumb") != 0;
+}
+
 void enter(bool screen) {
     install_handlers();
     if (!have_saved && isatty(STDIN_FILENO)) {
         struct termios now;
         if (tcgetattr(STDIN_FILENO, &now) == 0) {
             saved = now;
-            have_saved = 1;
             now.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
             now.c_cc[VMIN] = 1;
             now.c_cc[VTIME] = 0;
-            tcsetattr(STDIN_FILENO, TCSANOW, &now);
+            keys = now;
+            have_saved = 1;
+            tcsetattr(STDIN_FILENO, TCSANOW, &keys);
         }
     }
     if (screen && !on_screen && isatty(STDOUT_FILENO)) {
@@ -92,7 +183,10 @@ void enter(bool screen) {
     }
 }
 
-void leave() { restore_now(); }
+void leave() {
+    restore_now();
+    last_progress.store(0);
+}
 
 bool key_waiting() {
     if (!isatty(STDIN_FILENO)) return false;
@@ -113,6 +207,14 @@ void read_key() {
     leave();
 }
 
+bool repaint_due() {
+    if (!repaint) return false;
+    repaint = 0;
+    return true;
+}
+
+void note_progress() { last_progress.store(now_ns()); }
+
 void sleep_ms(int milliseconds) {
     if (milliseconds <= 0) return;
     struct timespec left {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
@@ -120,7 +222,9 @@ void sleep_ms(int milliseconds) {
     }
 }
 
-std::chrono::steady_clock::duration stopped_total() { return {}; }
+std::chrono::steady_clock::duration stopped_total() {
+    return std::chrono::nanoseconds(stopped_ns.load());
+}
 
 void Pacer::pace() {
     const auto now = std::chrono::steady_clock::now();

@@ -3,6 +3,7 @@
 // stops a scroll left for the next reader, the terminal put back as found).
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -15,7 +16,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 #include <thread>
 
 #include "scene_fixture.h"
@@ -134,6 +139,91 @@ TEST(ScenePrograms, WithoutTheDriverFileThroughAPipe) {
     EXPECT_EQ(r.out.rfind(prefix, 0), 0u) << r.out;
     const std::string halt = "\nPress any key to halt:";
     EXPECT_EQ(r.out.substr(r.out.size() - halt.size()), halt);
+}
+
+// Runs program in dir with its stdin and stdout on pipes, as nobody when asked (root
+// reads every file); ends it
+// if it is still running after five seconds.
+Piped run_with_deadline(const fs::path& program, const fs::path& dir, bool as_nobody) {
+    no_display();
+    int out[2];
+    EXPECT_EQ(pipe(out), 0);
+    const auto start = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_RDONLY);
+        dup2(null, 0);
+        dup2(out[1], 1);
+        close(out[0]);
+        if (chdir(dir.c_str()) != 0) _exit(100);
+        if (as_nobody && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(102);
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(101);
+    }
+    close(out[1]);
+    Piped result;
+    const auto deadline = start + std::chrono::seconds(5);
+    bool killed = false;
+    for (;;) {
+        struct pollfd fd {out[0], POLLIN, 0};
+        if (Clock::now() > deadline && !killed) {
+            kill(pid, SIGKILL);
+            killed = true;
+        }
+        if (poll(&fd, 1, 100) <= 0) continue;
+        char buffer[4096];
+        const ssize_t n = read(out[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        result.out.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(out[0]);
+    int status;
+    waitpid(pid, &status, 0);
+    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    EXPECT_FALSE(killed) << program << " hung";
+    return result;
+}
+
+TEST(ScenePrograms, ADriverFileThatIsNoFontFileFailsAtOnceWithStatus1) {
+    struct Case {
+        const char* what;
+        void (*make)(const fs::path& file);
+        const char* message;  // after "Graphics error: "
+        bool as_nobody;
+    };
+    const Case cases[] = {
+        {"directory", [](const fs::path& f) { fs::create_directory(f); },
+         "Invalid device driver file (EGAVGA.DRV)", false},
+        {"FIFO", [](const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0644), 0); },
+         "Invalid device driver file (EGAVGA.DRV)", false},
+        {"link to /dev/zero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); },
+         "Invalid device driver file (EGAVGA.DRV)", false},
+        {"4 GB sparse file", [](const fs::path& f) {
+             std::ofstream{f};
+             fs::resize_file(f, 4LL << 30);
+         }, "Invalid device driver file (EGAVGA.DRV)", false},
+        {"read failure", [](const fs::path& f) { fs::create_symlink("/proc/self/mem", f); },
+         "Device driver file cannot be read (EGAVGA.DRV)", false},
+        {"unreadable", [](const fs::path& f) {
+             fs::copy_file(KEST_DRIVER_FILE, f);
+             chmod(f.c_str(), 0);
+         }, "Device driver file cannot be read (EGAVGA.DRV)", true},
+    };
+    const char* programs[] = {"INTRO1", "INTRO2", "INTRO3", "CUT1", "CUT2", "CUT3", "CUT4", "CUT31", "CUT32", "CUT34"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InDirectory dir(false);
+        chmod(dir.path().c_str(), 0755);  // nobody may work in it
+        c.make(dir.path() / kest::gfx::driver_file);
+        for (const char* name : programs) {
+            SCOPED_TRACE(name);
+            const Piped r = run_with_deadline(data_dir / name, dir.path(), c.as_nobody);
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.out, std::string("Graphics error: ") + c.message + "\nPress any key to halt:");
+            EXPECT_LT(r.seconds, 1.0);
+        }
+    }
 }
 
 TEST(ScenePrograms, Cut4RunsJadesPictureFromKest1) {
@@ -314,6 +404,268 @@ TEST(ScenesInAWindow, HeadlessWindowStopsOnATerminalKey) {
     EXPECT_EQ(r.left, "w");
     EXPECT_TRUE(r.termios_same);
     EXPECT_EQ(r.out.find("\x1b[?1049h"), std::string::npos) << "no terminal display with a window";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScenesInATerminal, ADumbTerminalGetsPlainLinesWithoutEscapes) {
+    no_display();
+    const char* old = std::getenv("TERM");
+    const std::string saved = old ? old : "";
+    for (const char* term : std::initializer_list<const char*>{"dumb", "", nullptr}) {
+        SCOPED_TRACE(term ? term : "(unset)");
+        if (term) setenv("TERM", term, 1); else unsetenv("TERM");
+        const PtyRun r = run_in_pty(data_dir / "CUT2", data_dir, 'k', "");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
+        EXPECT_NE(r.out.find("As you throw the final item into the sea a ship appears on the horizon"),
+                  std::string::npos);
+        EXPECT_EQ(r.left, "k") << "the plain lines never read a key";
+        EXPECT_TRUE(r.termios_same);
+        EXPECT_LT(r.seconds, 2.0);
+    }
+    if (old) setenv("TERM", saved.c_str(), 1); else unsetenv("TERM");
+}
+
+// Enough of a terminal to follow the scene's frames: cursor moves, clears of the screen
+// and of a line, the alternate screen and the cursor's visibility.
+class Vt {
+public:
+    Vt(int rows, int cols)
+        : rows_(rows), cols_(cols), main_(static_cast<std::size_t>(rows)), alt_(static_cast<std::size_t>(rows)) {}
+    // frame is called with the screen each time a frame is complete.
+    template <typename F>
+    void feed(const std::string& bytes, F frame) {
+        for (std::size_t k = 0; k < bytes.size(); ++k) {
+            const char c = bytes[k];
+            if (c == '\x1b' && k + 1 < bytes.size() && bytes[k + 1] == '[') {
+                std::size_t end = k + 2;
+                while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7e)) ++end;
+                if (end >= bytes.size()) break;
+                const std::string params = bytes.substr(k + 2, end - k - 2);
+                const char op = bytes[end];
+                k = end;
+                if (op == 'H') {
+                    int r = 1, col = 1;
+                    std::sscanf(params.c_str(), "%d;%d", &r, &col);
+                    // A frame writes its rows top down: a move up starts the next one.
+                    if (r - 1 <= row_ && alt) frame(screen_.get());
+                    row_ = r - 1;
+                    col_ = col - 1;
+                } else if (op == 'J') {
+                    if (alt) frame(screen_.get());
+                    for (auto& line : screen_.get()) line.clear();
+                } else if (op == 'K') {
+                    screen_.get()[static_cast<std::size_t>(row_)].clear();
+                } else if (params == "?1049" && (op == 'h' || op == 'l')) {
+                    if (op == 'l' && alt) frame(screen_.get());
+                    alt = op == 'h';
+                    if (alt) alt_.assign(static_cast<std::size_t>(rows_), {});
+                    screen_ = alt ? alt_ : main_;
+                } else if (params == "?25" && (op == 'h' || op == 'l')) {
+                    cursor_shown = op == 'h';
+                }
+            } else if (c == '\r') {
+                col_ = 0;
+            } else if (c == '\n') {
+                row_ = std::min(row_ + 1, rows_ - 1);
+            } else if (col_ < cols_ && row_ >= 0 && row_ < rows_) {
+                std::string& line = screen_.get()[static_cast<std::size_t>(row_)];
+                if (line.size() <= static_cast<std::size_t>(col_)) line.resize(static_cast<std::size_t>(col_) + 1, ' ');
+                line[static_cast<std::size_t>(col_++)] = c;
+            }
+        }
+    }
+    bool alt = false;
+    bool cursor_shown = true;
+
+private:
+    int rows_, cols_;
+    std::vector<std::string> main_, alt_;
+    std::reference_wrapper<std::vector<std::string>> screen_{main_};
+    int row_ = 0, col_ = 0;
+};
+
+struct StopRun {
+    std::string out;
+    std::size_t stopped_at = std::string::npos;  // where in out the stop was reported
+    int status = -1;
+    bool modes_original_while_stopped = false;
+    bool modes_original_after = false;
+    double seconds = 0, stopped = 0;
+};
+
+// A small shell in the pty: the scene in a process group of its own in the foreground,
+// Ctrl-Z typed once `stop_when` has been on the screen for a while, fg after a pause.
+StopRun run_and_stop(const fs::path& program, const fs::path& dir, const std::string& stop_when, double pause) {
+    int master;
+    struct winsize size {24, 80, 0, 0};
+    const pid_t child = forkpty(&master, nullptr, nullptr, &size);
+    if (child == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(100);
+        signal(SIGTTOU, SIG_IGN);
+        struct termios before, during, after;
+        tcgetattr(0, &before);
+        const auto start = Clock::now();
+        const pid_t scene = fork();
+        if (scene == 0) {
+            setpgid(0, 0);
+            tcsetpgrp(0, getpid());
+            signal(SIGTTOU, SIG_DFL);
+            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            _exit(101);
+        }
+        setpgid(scene, scene);
+        tcsetpgrp(0, scene);
+        int status;
+        double stopped = 0;
+        bool same_during = false;
+        waitpid(scene, &status, WUNTRACED);
+        if (WIFSTOPPED(status)) {
+            const auto stop = Clock::now();
+            tcsetpgrp(0, getpgrp());
+            tcgetattr(0, &during);
+            same_during = same_settings(before, during);
+            (void)!write(1, "@@STOPPED\r\n", 11);
+            std::this_thread::sleep_for(std::chrono::duration<double>(pause));
+            tcsetpgrp(0, scene);
+            const auto cont = Clock::now();
+            kill(-scene, SIGCONT);
+            stopped = std::chrono::duration<double>(cont - stop).count();
+            waitpid(scene, &status, 0);
+        }
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        tcsetpgrp(0, getpgrp());
+        tcgetattr(0, &after);
+        char line[160];
+        const int n = std::snprintf(line, sizeof line, "\r\n@@RESULT %d %d %d %.3f %.3f\r\n",
+                                    WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
+                                    same_during ? 1 : 0, same_settings(before, after) ? 1 : 0, seconds, stopped);
+        (void)!write(1, line, static_cast<std::size_t>(n));
+        _exit(0);
+    }
+    StopRun result;
+    bool typed = false;
+    Clock::time_point seen{};
+    const auto deadline = Clock::now() + std::chrono::seconds(40);
+    while (Clock::now() < deadline) {
+        struct pollfd fd {master, POLLIN, 0};
+        if (poll(&fd, 1, 20) > 0) {
+            char buffer[4096];
+            const ssize_t n = read(master, buffer, sizeof buffer);
+            if (n <= 0) break;
+            result.out.append(buffer, static_cast<std::size_t>(n));
+        }
+        if (seen == Clock::time_point{} && result.out.find(stop_when) != std::string::npos) seen = Clock::now();
+        if (!typed && seen != Clock::time_point{} && Clock::now() - seen > std::chrono::seconds(2)) {
+            (void)!write(master, "\x1a", 1);
+            typed = true;
+        }
+        const std::size_t at = result.out.find("@@RESULT");
+        if (at != std::string::npos && result.out.find("\r\n", at) != std::string::npos) break;
+    }
+    const std::size_t at = result.out.find("@@RESULT");
+    if (at == std::string::npos) {
+        kill(-child, SIGKILL);
+        ADD_FAILURE() << "the scene did not end in time";
+    }
+    int status;
+    waitpid(child, &status, 0);
+    close(master);
+    result.stopped_at = result.out.find("@@STOPPED");
+    if (at != std::string::npos) {
+        int during = 0, after = 0;
+        std::sscanf(result.out.c_str() + at, "@@RESULT %d %d %d %lf %lf", &result.status, &during, &after,
+                    &result.seconds, &result.stopped);
+        result.modes_original_while_stopped = during == 1;
+        result.modes_original_after = after == 1;
+    }
+    return result;
+}
+
+// The row where the page's first line stands, -1 when it is not on the screen.
+int row_of(const std::vector<std::string>& screen, const std::string& line) {
+    for (std::size_t r = 0; r < screen.size(); ++r)
+        if (screen[r] == line) return static_cast<int>(r);
+    return -1;
+}
+
+TEST(ScenesInATerminal, StoppedMidScrollTheShellHasItsScreenAndTheScrollGoesOnWhereItStopped) {
+    no_display();
+    const std::string first(kest::scenes::cut2.pages[0].lines[0].text);
+    std::set<std::string> lines;
+    for (const auto& line : kest::scenes::cut2.pages[0].lines) lines.insert(std::string(line.text));
+    const StopRun r = run_and_stop(data_dir / "CUT2", data_dir, first, 1.5);
+    ASSERT_NE(r.stopped_at, std::string::npos) << "the scene was not stopped";
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.modes_original_while_stopped) << "the terminal's modes while stopped";
+    EXPECT_TRUE(r.modes_original_after);
+
+    // Stopped: the normal screen with the cursor shown.
+    Vt vt(24, 80);
+    int frames = 0, bad = 0, first_row_at_stop = -1, first_row_after = -2;
+    bool first_text_seen = false;
+    auto frame = [&](const std::vector<std::string>& screen) {
+        ++frames;
+        bool any = false;
+        for (std::size_t row = 0; row < screen.size(); ++row) {
+            const std::string& text = screen[row];
+            if (text.empty()) continue;
+            any = true;
+            if (!lines.count(text) && bad++ < 5) ADD_FAILURE() << "row " << row << ": '" << text << "'";
+            if (!first_text_seen) {
+                EXPECT_EQ(row, 23u) << "the page first shows at the bottom";
+            }
+        }
+        first_text_seen = first_text_seen || any;
+        if (first_row_after == -1) first_row_after = row_of(screen, first);
+    };
+    vt.feed(r.out.substr(0, r.stopped_at), [&](const auto& screen) {
+        frame(screen);
+        first_row_at_stop = row_of(screen, first);
+    });
+    EXPECT_FALSE(vt.alt) << "the alternate screen was left";
+    EXPECT_TRUE(vt.cursor_shown);
+    first_row_after = -1;
+    vt.feed(r.out.substr(r.stopped_at), frame);
+    EXPECT_GT(frames, 20) << "the page rises a row every 20 steps";
+    EXPECT_EQ(bad, 0);
+    // Back from the stop, the page stands where it stood and rises on to the top.
+    EXPECT_GT(first_row_at_stop, 0);
+    EXPECT_NEAR(first_row_after, first_row_at_stop, 1);
+    EXPECT_FALSE(vt.alt);
+    EXPECT_NE(r.out.find("\x1b[?1049h", r.stopped_at), std::string::npos) << "its screen taken back";
+    EXPECT_NE(r.out.find(first, r.stopped_at), std::string::npos) << "repainted";
+    // 470 steps of 20 ms: the time stopped does not count, nor is it made up for.
+    EXPECT_GT(r.stopped, 1.4);
+    EXPECT_GT(r.seconds - r.stopped, 9.4 * 0.97);
+    EXPECT_LT(r.seconds - r.stopped, 9.4 * 1.2) << "a loaded machine draws late, never ahead";
+}
+
+}  // namespace
+
+namespace {
+
+// In a window the terminal is in key mode all the same: while stopped it is as found.
+// With TERM=dumb nothing at all is written to it.
+TEST(ScenesInAWindow, StoppedTheTerminalIsAsFoundAndADumbOneGetsNoEscapes) {
+    no_display();
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    const char* old = std::getenv("TERM");
+    const std::string saved = old ? old : "";
+    setenv("TERM", "dumb", 1);
+    InDirectory dir(true);
+    fs::copy_file(data_dir / "CUT31", dir.path() / "CUT31");
+    const StopRun r = run_and_stop(dir.path() / "CUT31", dir.path(), "", 0.5);
+    unsetenv("SDL_VIDEODRIVER");
+    if (old) setenv("TERM", saved.c_str(), 1); else unsetenv("TERM");
+    ASSERT_NE(r.stopped_at, std::string::npos) << "the scene was not stopped";
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.modes_original_while_stopped);
+    EXPECT_TRUE(r.modes_original_after);
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
 }
 
 }  // namespace

@@ -17,12 +17,14 @@ namespace scene_test {
 
 namespace fs = std::filesystem;
 
-// K = key test, D = a drawn step shown, S = still page shown, W<ms> = wait,
-// O/C = display opened/closed, P<text> = printed, R = key read, A/F = allocated/freed.
+// K = key test, D = a drawn step shown, S = a page captured, X = a screen shown that is
+// no step, W<ms> = wait, O/C = display opened/closed, P<text> = printed, R = key read,
+// A/F = allocated/freed.
 struct Log {
     std::vector<std::string> events;
     int steps = 0;
-    int still = 0;
+    int still = 0;        // pages captured
+    int not_steps = 0;    // screens shown other than steps: never
     bool open = false;
     std::string joined() const {
         std::string out;
@@ -49,9 +51,13 @@ public:
             ++log_.steps;
             log_.events.push_back("D");
         } else {
-            ++log_.still;
-            log_.events.push_back("S");
+            ++log_.not_steps;
+            log_.events.push_back("X");
         }
+    }
+    void captured() override {
+        ++log_.still;
+        log_.events.push_back("S");
     }
     bool key_waiting() override { return false; }
     void delay(int) override {}
