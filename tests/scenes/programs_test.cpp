@@ -218,7 +218,9 @@ TEST(ScenePrograms, ADriverFileThatIsNoFontFileFailsAtOnceWithStatus1) {
         c.make(dir.path() / kest::gfx::driver_file);
         for (const char* name : programs) {
             SCOPED_TRACE(name);
-            const Piped r = run_with_deadline(data_dir / name, dir.path(), c.as_nobody);
+            // A scene reads the driver file beside itself, wherever it is started from.
+            fs::copy_file(data_dir / name, dir.path() / name, fs::copy_options::overwrite_existing);
+            const Piped r = run_with_deadline(dir.path() / name, dir.path(), c.as_nobody);
             EXPECT_EQ(r.status, 1);
             EXPECT_EQ(r.out, std::string("Graphics error: ") + c.message + "\nPress any key to halt:");
             EXPECT_LT(r.seconds, 1.0);
