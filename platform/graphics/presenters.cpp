@@ -67,7 +67,9 @@ public:
         terminal::leave();
         shown_.clear();
     }
-    void show(const Screen& screen, Show) override {
+    void show(const Screen& screen, Show what) override {
+        // A new page starts its scroll's schedule afresh; a step is shown when it is due.
+        if (what == Show::still_page) pacer_.restart(); else pacer_.pace();
         struct winsize size {};
         int rows = 24, cols = 80;
         if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
@@ -108,10 +110,9 @@ public:
             std::fflush(stdout);
         }
         shown_ = std::move(grid);
-        pacer_.pace();
     }
     bool key_waiting() override { return terminal::key_waiting(); }
-    void delay(int milliseconds) override { terminal::sleep_ms(milliseconds); }
+    void delay(int milliseconds) override { pacer_.wait_ms(milliseconds); }
     void suspend() override {
         std::fflush(stdout);
         terminal::leave();

@@ -305,6 +305,7 @@ TEST(ScenesInAWindow, HeadlessWindowStopsOnATerminalKey) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     InDirectory dir(true);  // a window run in DATA's stead, so the pty child gets the variable
     fs::copy_file(data_dir / "CUT31", dir.path() / "CUT31");
+    fs::copy_file(data_dir / "kest_window.so", dir.path() / "kest_window.so");
     const PtyRun r = run_in_pty(dir.path() / "CUT31", dir.path(), 'w', "", 0);
     unsetenv("SDL_VIDEODRIVER");
     EXPECT_EQ(r.status, 0);
@@ -312,6 +313,23 @@ TEST(ScenesInAWindow, HeadlessWindowStopsOnATerminalKey) {
     EXPECT_EQ(r.left, "w");
     EXPECT_TRUE(r.termios_same);
     EXPECT_EQ(r.out.find("\x1b[?1049h"), std::string::npos) << "no terminal display with a window";
+}
+
+// The window module is looked for beside the program, never in the current directory:
+// without it beside the program there is no window, and the scene plays in the terminal.
+TEST(ScenesInAWindow, WithoutTheWindowModuleBesideItTheSceneUsesTheTerminal) {
+    no_display();
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    InDirectory program_dir(false);
+    fs::copy_file(data_dir / "CUT31", program_dir.path() / "CUT31");
+    InDirectory run_dir(true);
+    fs::copy_file(data_dir / "kest_window.so", run_dir.path() / "kest_window.so");
+    const PtyRun r = run_in_pty(program_dir.path() / "CUT31", run_dir.path(), 'w', "", 0);
+    unsetenv("SDL_VIDEODRIVER");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.left, "w");
+    EXPECT_TRUE(r.termios_same);
+    EXPECT_NE(r.out.find("\x1b[?1049h"), std::string::npos) << "the terminal display was used";
 }
 
 }  // namespace
