@@ -76,14 +76,15 @@ public:
 
     // A step is shown when it is due. One that comes more than a refresh late only
     // updates the picture, and the window catches up; the picture is sent at the next
-    // step on time or in the wait after this one.
+    // step on time or in the wait after this one. Without a period of its own (as fast
+    // as it goes) every step is sent.
     void show(const Screen& screen, Show what) override {
         if (!window_) return;
         if (what == Show::still_page) {
             pacer_.restart();
         } else {
             const auto due = pacer_.step_due();
-            if (pacer_.now() - due > late_limit()) {
+            if (pacer_.period().count() > 0 && pacer_.now() - due > late_limit()) {
                 pending_ = &screen;
                 pump(0);
                 return;
