@@ -407,7 +407,8 @@ TEST(ScenesWithoutADisplay, NeverLoadSdlAndStaySmall) {
         EXPECT_EQ(log.find("libSDL2") != std::string::npos, c.sdl_expected);
         EXPECT_EQ(log.find("kest_window.so") != std::string::npos, c.sdl_expected);
 #if defined(__SANITIZE_ADDRESS__)
-        (void)rss_kb;
+        // The sanitizer's own memory would be measured too.
+        if (!c.sdl_expected) std::printf("[   NOTE   ] peak memory (%ld KB) not checked in a sanitizer build\n", rss_kb);
 #else
         if (!c.sdl_expected) {
             EXPECT_GT(rss_kb, 0);
