@@ -1,7 +1,8 @@
-// What a scroll step costs on the tallest page (INTRO3, page 5: 181 rows), and how long
-// each kind of scroll really takes against its nominal time.
+// What a scroll step costs on the tallest page (INTRO3, page 5: 181 rows) with each
+// display, and how long each kind of scroll really takes against its nominal time.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,15 +18,20 @@ namespace {
 using namespace kest;
 using namespace std::chrono_literals;
 
-// Shows nothing; waits really wait, on the system timer.
+// Shows nothing; waits really wait, on the scroll's schedule.
 class TimedBlank final : public gfx::Presenter {
 public:
     const char* name() const override { return "blank"; }
     bool open() override { return true; }
     void close() override {}
-    void show(const gfx::Screen&, gfx::Show) override {}
+    void show(const gfx::Screen&, gfx::Show what) override {
+        if (what == gfx::Show::still_page) pacer_.restart(); else pacer_.pace();
+    }
     bool key_waiting() override { return false; }
-    void delay(int ms) override { gfx::terminal::sleep_ms(ms); }
+    void delay(int ms) override { pacer_.wait_ms(ms); }
+
+private:
+    gfx::terminal::Pacer pacer_{0ns};
 };
 
 // stdout goes to /dev/null while a terminal display is measured.
@@ -51,14 +57,20 @@ void in_data() {
     if (chdir(KEST_DATA_DIR) != 0) std::abort();
 }
 
+// A window on the display there is, else SDL's headless driver, asked for by name.
+void window_somewhere() {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
+}
+
 // One step of the tallest page: redraw of the whole image one row higher, then show.
 void step_of_tallest_page(benchmark::State& state, gfx::Detector detector) {
     in_data();
     gfx::Graphics g(std::move(detector));
     int driver = gfx::detect, mode = 0;
     g.initgraph(&driver, &mode, "");
-    if (g.graphresult() != gfx::gr_ok) {
-        state.SkipWithError("graphics did not start");
+    const int code = g.graphresult();
+    if (code != gfx::gr_ok) {
+        state.SkipWithError(("graphics did not start: " + g.grapherrormsg(code)).c_str());
         return;
     }
     const scenes::Page& page = scenes::intro3.pages[4];
@@ -85,17 +97,27 @@ void BM_StepTerminal(benchmark::State& state) {
 }
 BENCHMARK(BM_StepTerminal);
 
+// Every step converted and sent to the window (no pacing, so no step is skipped).
 void BM_StepWindow(benchmark::State& state) {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
+    window_somewhere();
     step_of_tallest_page(state, [] { return gfx::make_window_presenter(0ns); });
 }
 BENCHMARK(BM_StepWindow);
 
+// When the scroll began: at its first key test or wait.
 class QuietHost final : public scenes::Host {
 public:
+    using Clock = std::chrono::steady_clock;
     explicit QuietHost(gfx::Graphics& g) : g_(g) {}
-    bool key_waiting() override { return g_.key_waiting(); }
-    void delay(int ms) override { g_.delay(ms); }
+    bool key_waiting() override {
+        mark();
+        return g_.key_waiting();
+    }
+    void delay(int ms) override {
+        mark();
+        g_.delay(ms);
+    }
+    Clock::time_point scroll_start() const { return first_; }
     void read_key() override {}
     void print(std::string_view) override {}
     void* allocate(std::size_t bytes) override { return std::malloc(bytes); }
@@ -105,10 +127,23 @@ public:
     [[noreturn]] void exit(int status) override { std::exit(status); }
 
 private:
+    void mark() {
+        if (first_ == Clock::time_point{}) first_ = Clock::now();
+    }
     gfx::Graphics& g_;
+    Clock::time_point first_{};
 };
 
-// A whole one-page scene; the counters say how far the real time is from the nominal.
+double cpu_seconds() {
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
+// A whole scene, from graphics start to close; the counters say how far its scroll's
+// real time (to the scene's end) is from the nominal, and how much of a core the
+// scene took. The opening scroll's nominal time runs from its first step to its last.
 void whole_scroll(benchmark::State& state, const scenes::Scene& scene, gfx::Detector detector,
                   double nominal_seconds) {
     in_data();
@@ -116,12 +151,25 @@ void whole_scroll(benchmark::State& state, const scenes::Scene& scene, gfx::Dete
         gfx::Graphics g(detector);
         QuietHost host(g);
         scenes::Player player(scene, g, host);
+        const double cpu_start = cpu_seconds();
         const auto start = std::chrono::steady_clock::now();
         player.main();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const auto end = std::chrono::steady_clock::now();
+        const double seconds = std::chrono::duration<double>(end - start).count();
+        const double scroll = std::chrono::duration<double>(end - host.scroll_start()).count();
         state.counters["nominal_s"] = nominal_seconds;
-        state.counters["over_nominal_%"] = 100.0 * (seconds - nominal_seconds) / nominal_seconds;
+        state.counters["scroll_s"] = scroll;
+        state.counters["over_nominal_%"] = 100.0 * (scroll - nominal_seconds) / nominal_seconds;
+        state.counters["scene_s"] = seconds;
+        state.counters["cpu_%"] = 100.0 * (cpu_seconds() - cpu_start) / seconds;
     }
+}
+
+// The tallest page as an opening scene of its own (made on first use: the scene
+// tables are other units' statics).
+const scenes::Scene& one_opening_page() {
+    static const scenes::Scene scene{{scenes::intro3.pages[4]}, scenes::Scroll::opening, scenes::Missed::pendulum};
+    return scene;
 }
 
 void BM_ChapterEndScroll(benchmark::State& state) {
@@ -134,14 +182,38 @@ void BM_FinalScroll(benchmark::State& state) {
 }
 BENCHMARK(BM_FinalScroll)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+void BM_ChapterEndScrollInATerminal(benchmark::State& state) {
+    Quiet quiet;
+    whole_scroll(state, scenes::cut2, [] { return gfx::make_terminal_presenter(); }, 470 * 0.020);
+}
+BENCHMARK(BM_ChapterEndScrollInATerminal)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 // The opening scroll has no wait of its own: a terminal shows it at 60 steps a second.
 void BM_OpeningScrollInATerminal(benchmark::State& state) {
-    static const scenes::Scene one_opening_page{
-        {scenes::intro3.pages[4]}, scenes::Scroll::opening, scenes::Missed::pendulum};
     Quiet quiet;
-    whole_scroll(state, one_opening_page, [] { return gfx::make_terminal_presenter(); }, 470 / 60.0);
+    whole_scroll(state, one_opening_page(), [] { return gfx::make_terminal_presenter(); }, 469 / 60.0);
 }
 BENCHMARK(BM_OpeningScrollInATerminal)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_ChapterEndScrollInAWindow(benchmark::State& state) {
+    window_somewhere();
+    whole_scroll(state, scenes::cut2, [] { return gfx::make_window_presenter(); }, 470 * 0.020);
+}
+BENCHMARK(BM_ChapterEndScrollInAWindow)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_FinalScrollInAWindow(benchmark::State& state) {
+    window_somewhere();
+    whole_scroll(state, scenes::cut4, [] { return gfx::make_window_presenter(); }, 570 * 0.020);
+}
+BENCHMARK(BM_FinalScrollInAWindow)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// In a window the opening scroll goes at the display's refresh (60 Hz assumed here).
+void BM_OpeningScrollInAWindow(benchmark::State& state) {
+    window_somewhere();
+    whole_scroll(state, one_opening_page(), [] { return gfx::make_window_presenter(1'000'000'000ns / 60); },
+                 469 / 60.0);
+}
+BENCHMARK(BM_OpeningScrollInAWindow)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

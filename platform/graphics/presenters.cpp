@@ -66,7 +66,11 @@ public:
         terminal::leave();
         shown_.clear();
     }
-    void show(const Screen& screen, Show) override {
+    // A new page's capture starts its scroll's schedule afresh.
+    void captured() override { pacer_.restart(); }
+    void show(const Screen& screen, Show what) override {
+        // A step is shown when it is due.
+        if (what == Show::still_page) pacer_.restart(); else pacer_.pace();
         // Back from a stop: the shell had the terminal, so everything is drawn again.
         if (terminal::repaint_due()) shown_.clear();
         struct winsize size {};
@@ -88,10 +92,9 @@ public:
             std::fflush(stdout);
         }
         shown_ = std::move(grid);
-        pacer_.pace();
     }
     bool key_waiting() override { return terminal::key_waiting(); }
-    void delay(int milliseconds) override { terminal::sleep_ms(milliseconds); }
+    void delay(int milliseconds) override { pacer_.wait_ms(milliseconds); }
     void suspend() override {
         std::fflush(stdout);
         terminal::leave();

@@ -11,7 +11,6 @@
 #include <cstring>
 #include <cstdlib>
 #include <ctime>
-#include <thread>
 
 namespace kest::gfx::terminal {
 
@@ -226,15 +225,39 @@ std::chrono::steady_clock::duration stopped_total() {
     return std::chrono::nanoseconds(stopped_ns.load());
 }
 
-void Pacer::pace() {
-    const auto now = std::chrono::steady_clock::now();
-    const auto due = last_ + period_;
-    if (now < due) {
-        std::this_thread::sleep_until(due);
-        last_ = due;
+std::chrono::nanoseconds sleep_for(std::chrono::nanoseconds length) {
+    if (length.count() <= 0) return {};
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(length);
+    struct timespec want {static_cast<time_t>(seconds.count()), static_cast<long>((length - seconds).count())};
+    struct timespec left {};
+    if (nanosleep(&want, &left) == 0) return {};
+    return std::chrono::seconds(left.tv_sec) + std::chrono::nanoseconds(left.tv_nsec);
+}
+
+std::chrono::steady_clock::time_point scene_now() { return std::chrono::steady_clock::now() - stopped_total(); }
+
+Pacer::Clock::time_point Pacer::step_due() {
+    if (!due_) {
+        waited_ = false;
+        due_ = now_();
+    } else if (waited_) {
+        waited_ = false;
     } else {
-        last_ = now;
+        *due_ += period_;
     }
+    return *due_;
+}
+
+Pacer::Clock::time_point Pacer::wait_due(std::chrono::nanoseconds length) {
+    due_ = (due_ ? *due_ : now_()) + length;
+    waited_ = true;
+    return *due_;
+}
+
+// Each round asks the clock again: a signal may wake the sleep early, and time spent
+// stopped moves the deadline later.
+void Pacer::sleep_until(Clock::time_point due) const {
+    for (auto left = due - now_(); left.count() > 0; left = due - now_()) sleep_for(left);
 }
 
 }  // namespace kest::gfx::terminal

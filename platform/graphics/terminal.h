@@ -4,7 +4,10 @@
 // (Ctrl-Z): on SIGCONT the modes and the screen are taken back.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
+#include <optional>
 
 namespace kest::gfx::terminal {
 
@@ -27,18 +30,53 @@ bool repaint_due();
 // (SIGSTOP, SIGTTOU) is measured at SIGCONT from the last one.
 void note_progress();
 
-// Steps shown no faster than one per period; sleeps, never spins.
+// The time scenes keep: the steady clock with the time spent stopped left out, so that
+// deadlines move later by as long as the program was stopped.
+std::chrono::steady_clock::time_point scene_now();
+
+// A scroll's schedule. Every wait ends at a deadline counted from the one before it,
+// so a step that comes late is shown late and the later ones are not pushed back; and
+// where no wait comes between two steps, the display's own pace sets them a period
+// apart, also by deadlines. The first step (or wait) after a start or restart anchors
+// the schedule at once. Sleeps, never spins.
 class Pacer {
 public:
-    explicit Pacer(std::chrono::nanoseconds period) : period_(period) {}
-    void pace();
+    using Clock = std::chrono::steady_clock;
+    using Now = std::function<Clock::time_point()>;
+
+    explicit Pacer(std::chrono::nanoseconds period, Now now = scene_now)
+        : period_(period), now_(std::move(now)) {}
+
+    // A drawn step: sleeps until it is due, then the step is shown.
+    void pace() { sleep_until(step_due()); }
+    // A wait of the given length after the previous deadline.
+    void wait(std::chrono::nanoseconds length) { sleep_until(wait_due(length)); }
+    void wait_ms(int milliseconds) { wait(std::chrono::milliseconds(std::max(0, milliseconds))); }
+
+    // The same deadlines without the sleep, for a display that waits its own way. A step
+    // that follows a wait is due when the wait ended; otherwise a period after the last.
+    Clock::time_point step_due();
+    Clock::time_point wait_due(std::chrono::nanoseconds length);
+    // The chain of steps was broken (a new page, a child program): start afresh.
+    void restart() { due_.reset(); }
+
+    std::chrono::nanoseconds period() const { return period_; }
+    Clock::time_point now() const { return now_(); }
+    // How far the clock is past the last deadline (zero or less when on time).
+    Clock::duration behind() const { return due_ ? now_() - *due_ : Clock::duration{}; }
+    // Sleeps until the deadline on this pacer's clock, however often it is woken.
+    void sleep_until(Clock::time_point due) const;
 
 private:
     std::chrono::nanoseconds period_;
-    std::chrono::steady_clock::time_point last_{};
+    Now now_;
+    std::optional<Clock::time_point> due_;  // the last deadline of the chain
+    bool waited_ = false;                   // a wait came after the last step
 };
 
 void sleep_ms(int milliseconds);
+// Sleeps for the given time, or until woken by a signal; returns the time still left.
+std::chrono::nanoseconds sleep_for(std::chrono::nanoseconds length);
 
 // How long this process has spent stopped (Ctrl-Z, SIGTSTP/SIGSTOP until SIGCONT) since
 // the terminal was first taken. Scene clocks leave this time out, so a scroll goes on

@@ -1,16 +1,18 @@
-// The window display through SDL2: the 640x480 screen scaled up by a whole factor,
-// pixels kept square and sharp, each step shown at the display's refresh.
-#include <SDL2/SDL.h>
+// The window display. Everything SDL does is in the window module, loaded on the first
+// use, so that a scene without a display never maps SDL at all; here are the keys (the
+// window's and the terminal's) and the pacing of the steps.
+#include "window.h"
+
+#include <dlfcn.h>
 #include <unistd.h>
 
-#include <array>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
-#include <vector>
 
-#include "graphics.h"
 #include "terminal.h"
+#include "window_module.h"
 
 extern char* program_invocation_short_name;
 
@@ -18,10 +20,7 @@ namespace kest::gfx {
 
 namespace {
 
-constexpr std::array<std::uint32_t, 16> palette = {
-    0xFF000000, 0xFF0000AA, 0xFF00AA00, 0xFF00AAAA, 0xFFAA0000, 0xFFAA00AA, 0xFFAA5500, 0xFFAAAAAA,
-    0xFF555555, 0xFF5555FF, 0xFF55FF55, 0xFF55FFFF, 0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF,
-};
+const char* program_title = nullptr;
 
 bool on_linux_console() {
     const char* name = ttyname(STDIN_FILENO);
@@ -29,137 +28,167 @@ bool on_linux_console() {
     return name[8] >= '0' && name[8] <= '9';
 }
 
-bool real_driver(const char* name) {
-    if (!name) return false;
-    const std::string_view n(name);
-    return n == "x11" || n == "wayland" || n == "kmsdrm";
+// Loaded once and kept to the end: SDL and what it loads do not unload cleanly. A
+// module that is missing or does not fit means no window.
+const KestWindowModule* window_module() {
+    static const KestWindowModule* const loaded = []() -> const KestWindowModule* {
+        const std::string path = window_module_path();
+        if (path.empty()) return nullptr;
+        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) return nullptr;
+        const auto entry = reinterpret_cast<KestWindowModuleEntry>(dlsym(handle, KEST_WINDOW_MODULE_ENTRY));
+        const KestWindowModule* module = entry ? entry() : nullptr;
+        if (!module || module->version != KEST_WINDOW_MODULE_VERSION) return nullptr;
+        return module;
+    }();
+    return loaded;
 }
 
 class WindowPresenter final : public Presenter {
 public:
-    explicit WindowPresenter(std::chrono::nanoseconds period)
-        : pacer_(period),
-          argb_(static_cast<std::size_t>(screen_width) * screen_height) {}
+    WindowPresenter(const KestWindowModule& module, std::chrono::nanoseconds period)
+        : module_(module), pacer_(period) {}
     ~WindowPresenter() override {
         close();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        SDL_Quit();
+        module_.stop();
     }
     const char* name() const override { return "window"; }
 
     bool open() override {
-        int scale = 1;
-        SDL_Rect usable;
-        if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
-            scale = std::max(1, std::min(usable.w / screen_width, usable.h / screen_height));
-        window_ = SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED,
-                                   SDL_WINDOWPOS_CENTERED, screen_width * scale,
-                                   screen_height * scale, SDL_WINDOW_SHOWN);
+        close();
+        window_ = module_.create(program_title ? program_title : program_invocation_short_name);
         if (!window_) return false;
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-        renderer_ = SDL_CreateRenderer(window_, -1, 0);
-        if (renderer_) {
-            SDL_RenderSetLogicalSize(renderer_, screen_width, screen_height);
-            SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
-            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                         SDL_TEXTUREACCESS_STREAMING, screen_width, screen_height);
-        }
-        if (!texture_) {
-            close();
-            return false;
-        }
         // Keys typed in the terminal the scene was started from count too.
         terminal::enter(false);
         key_ = false;
-        std::fill(argb_.begin(), argb_.end(), palette[0]);
-        render();
+        pending_ = nullptr;
+        pacer_.restart();
         return true;
     }
 
     void close() override {
-        if (texture_) SDL_DestroyTexture(texture_);
-        if (renderer_) SDL_DestroyRenderer(renderer_);
-        if (window_) SDL_DestroyWindow(window_);
-        texture_ = nullptr;
-        renderer_ = nullptr;
+        if (!window_) return;
+        module_.destroy(window_);
         window_ = nullptr;
+        pending_ = nullptr;
         terminal::leave();
     }
 
-    void show(const Screen& screen, Show) override {
-        for (std::size_t k = 0; k < argb_.size(); ++k) argb_[k] = palette[screen.pixels[k] & 15];
-        render();
+    // A new page's capture starts its scroll's schedule afresh.
+    void captured() override { pacer_.restart(); }
+
+    // A step is shown when it is due. One that comes more than a refresh late only
+    // updates the picture, and the window catches up; the picture is sent at the next
+    // step on time or in the wait after this one. Without a period of its own (as fast
+    // as it goes) every step is sent.
+    void show(const Screen& screen, Show what) override {
+        if (!window_) return;
+        if (what == Show::still_page) {
+            pacer_.restart();
+        } else {
+            const auto due = pacer_.step_due();
+            if (pacer_.period().count() > 0 && pacer_.now() - due > late_limit()) {
+                pending_ = &screen;
+                pump(0);
+                return;
+            }
+            sleep_until(due);
+        }
+        present(screen);
         pump(0);
-        pacer_.pace();
     }
 
     bool key_waiting() override {
-        pump(0);
+        if (window_) pump(0);
         return key_ || terminal::key_waiting();
     }
 
     void delay(int milliseconds) override {
-        const Uint64 due = SDL_GetTicks64() + static_cast<Uint64>(std::max(0, milliseconds));
-        for (;;) {
-            const Uint64 now = SDL_GetTicks64();
-            if (now >= due) break;
-            pump(static_cast<int>(due - now));
-        }
+        const auto due = pacer_.wait_due(std::chrono::milliseconds(std::max(0, milliseconds)));
+        if (pending_ && pacer_.now() < due) present(*pending_);
+        sleep_until(due);
     }
 
-    void suspend() override { terminal::leave(); }
-    void resume() override { terminal::enter(false); }
+    void suspend() override {
+        if (pending_) present(*pending_);
+        terminal::leave();
+    }
+    void resume() override {
+        terminal::enter(false);
+        pacer_.restart();
+    }
+
+    std::string title() const { return window_ ? module_.title(window_) : ""; }
 
 private:
-    void render() {
-        SDL_UpdateTexture(texture_, nullptr, argb_.data(), screen_width * 4);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-        SDL_RenderPresent(renderer_);
+    std::chrono::nanoseconds late_limit() const {
+        return std::max<std::chrono::nanoseconds>(pacer_.period(), std::chrono::milliseconds(10));
     }
 
-    // Handles the window's events, waiting up to timeout ms for the first one. A key
-    // pressed in the window (or the window closed) is kept as a waiting key.
-    void pump(int timeout) {
-        SDL_Event event;
-        bool got = timeout > 0 ? SDL_WaitEventTimeout(&event, timeout) : SDL_PollEvent(&event);
-        while (got) {
-            if (event.type == SDL_KEYDOWN || event.type == SDL_QUIT) key_ = true;
-            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED && texture_)
-                render();
-            got = SDL_PollEvent(&event);
+    void present(const Screen& screen) {
+        module_.present(window_, screen.pixels.data());
+        pending_ = nullptr;
+    }
+
+    // Sleeps until the deadline while the window's events are handled; the last
+    // fraction of a millisecond is slept without them.
+    void sleep_until(terminal::Pacer::Clock::time_point due) {
+        for (;;) {
+            const auto left = due - pacer_.now();
+            if (left < std::chrono::milliseconds(1)) break;
+            if (!window_) {
+                pacer_.sleep_until(due);
+                return;
+            }
+            pump(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count()));
         }
+        pacer_.sleep_until(due);
     }
 
+    // A key pressed in the window (or the window closed) is kept as a waiting key.
+    void pump(int timeout_ms) {
+        if (module_.pump(window_, timeout_ms)) key_ = true;
+    }
+
+    const KestWindowModule& module_;
     terminal::Pacer pacer_;
-    std::vector<std::uint32_t> argb_;
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
+    KestWindow* window_ = nullptr;
+    const Screen* pending_ = nullptr;  // a step not yet sent to the window
     bool key_ = false;
 };
 
 }  // namespace
 
+void set_program_title(const char* title) { program_title = title; }
+
+std::string window_title(const Presenter& presenter) {
+    const auto* window = dynamic_cast<const WindowPresenter*>(&presenter);
+    return window ? window->title() : "";
+}
+
+std::string window_module_path() {
+    char self[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return "";
+    std::string path(self, static_cast<std::size_t>(n));
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return "";
+    path.resize(slash + 1);
+    return path + KEST_WINDOW_MODULE_FILE;
+}
+
 std::unique_ptr<Presenter> make_window_presenter(std::optional<std::chrono::nanoseconds> period) {
-    // Debian's SDL falls back to an invisible offscreen driver when there is no display,
-    // and trying costs time: only a real display, or one asked for by name, counts.
+    // Only a display that is named (or a Linux console) is worth loading SDL for.
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     const bool named = asked && *asked;
     const bool maybe = named || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || on_linux_console();
     if (!maybe) return nullptr;
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
-    if (!named && !real_driver(SDL_GetCurrentVideoDriver())) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        SDL_Quit();
-        return nullptr;
-    }
-    SDL_DisplayMode mode{};
-    const int refresh = SDL_GetCurrentDisplayMode(0, &mode) == 0 ? mode.refresh_rate : 60;
+    const KestWindowModule* module = window_module();
+    if (!module) return nullptr;
+    const int refresh = module->start(named ? 1 : 0);
+    if (refresh < 0) return nullptr;
     return std::make_unique<WindowPresenter>(
-        period.value_or(std::chrono::nanoseconds(1'000'000'000 / (refresh > 0 ? refresh : 60))));
+        *module, period.value_or(std::chrono::nanoseconds(1'000'000'000 / (refresh > 0 ? refresh : 60))));
 }
 
 }  // namespace kest::gfx

@@ -8,6 +8,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -260,6 +261,7 @@ struct PtyRun {
     bool termios_same = false;
     std::string left;    // the key still waiting after the scene, if any
     double seconds = 0;  // the scene's running time
+    long max_rss_kb = 0;  // the scene's peak memory
 };
 
 bool same_settings(const termios& a, const termios& b) {
@@ -291,7 +293,8 @@ PtyRun run_in_pty(const fs::path& program, const fs::path& dir, char key, const 
             kill(scene, SIGTERM);
         }
         int status;
-        waitpid(scene, &status, 0);
+        struct rusage usage {};
+        wait4(scene, &status, 0, &usage);
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         tcgetattr(0, &after);
         const bool same = same_settings(before, after);
@@ -304,8 +307,8 @@ PtyRun run_in_pty(const fs::path& program, const fs::path& dir, char key, const 
         const ssize_t got = read(0, &left, 1);
         const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         char line[128];
-        const int n = std::snprintf(line, sizeof line, "\r\n@@RESULT %d %d %c %.3f\r\n", code, same ? 1 : 0,
-                                    got == 1 ? left : '-', seconds);
+        const int n = std::snprintf(line, sizeof line, "\r\n@@RESULT %d %d %c %.3f %ld\r\n", code,
+                                    same ? 1 : 0, got == 1 ? left : '-', seconds, usage.ru_maxrss);
         (void)!write(1, line, static_cast<std::size_t>(n));
         tcsetattr(0, TCSANOW, &after);
         _exit(0);
@@ -345,8 +348,8 @@ PtyRun run_in_pty(const fs::path& program, const fs::path& dir, char key, const 
     if (at != std::string::npos) {
         int same = 0;
         char left = '-';
-        std::sscanf(result.out.c_str() + at, "@@RESULT %d %d %c %lf", &result.status, &same, &left,
-                    &result.seconds);
+        std::sscanf(result.out.c_str() + at, "@@RESULT %d %d %c %lf %ld", &result.status, &same, &left,
+                    &result.seconds, &result.max_rss_kb);
         result.termios_same = same == 1;
         if (left != '-') result.left = std::string(1, left);
     }
@@ -399,6 +402,7 @@ TEST(ScenesInAWindow, HeadlessWindowStopsOnATerminalKey) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     InDirectory dir(true);  // a window run in DATA's stead, so the pty child gets the variable
     fs::copy_file(data_dir / "CUT31", dir.path() / "CUT31");
+    fs::copy_file(data_dir / "kest_window.so", dir.path() / "kest_window.so");
     const PtyRun r = run_in_pty(dir.path() / "CUT31", dir.path(), 'w', "", 0);
     unsetenv("SDL_VIDEODRIVER");
     EXPECT_EQ(r.status, 0);
@@ -406,6 +410,106 @@ TEST(ScenesInAWindow, HeadlessWindowStopsOnATerminalKey) {
     EXPECT_EQ(r.left, "w");
     EXPECT_TRUE(r.termios_same);
     EXPECT_EQ(r.out.find("\x1b[?1049h"), std::string::npos) << "no terminal display with a window";
+}
+
+// The window module is looked for beside the program, never in the current directory:
+// without it beside the program there is no window, and the scene plays in the terminal.
+TEST(ScenesInAWindow, WithoutTheWindowModuleBesideItTheSceneUsesTheTerminal) {
+    no_display();
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    InDirectory program_dir(true);
+    fs::copy_file(data_dir / "CUT31", program_dir.path() / "CUT31");
+    InDirectory run_dir(false);
+    fs::copy_file(data_dir / "kest_window.so", run_dir.path() / "kest_window.so");
+    const PtyRun r = run_in_pty(program_dir.path() / "CUT31", run_dir.path(), 'w', "", 0);
+    unsetenv("SDL_VIDEODRIVER");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.left, "w");
+    EXPECT_TRUE(r.termios_same);
+    EXPECT_NE(r.out.find("\x1b[?1049h"), std::string::npos) << "the terminal display was used";
+}
+
+// The peak memory of a program through pipes. Started by fork, not posix_spawn: the
+// kernel counts the peak of the memory a process had before its exec too, and a
+// posix_spawn child has the test's own memory until then.
+long peak_rss_through_pipes(const fs::path& program, const fs::path& dir) {
+    int out[2];
+    if (pipe(out) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_RDONLY);
+        dup2(null, 0);
+        dup2(out[1], 1);
+        close(out[0]);
+        if (chdir(dir.c_str()) != 0) _exit(100);
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(101);
+    }
+    close(out[1]);
+    char buffer[4096];
+    while (read(out[0], buffer, sizeof buffer) > 0) {
+    }
+    close(out[0]);
+    int status;
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? usage.ru_maxrss : -1;
+}
+
+// SDL is loaded only for a window: a scene through a pipe or in a terminal never opens
+// it (the dynamic loader's own log says what it loaded) and stays small.
+TEST(ScenesWithoutADisplay, NeverLoadSdlAndStaySmall) {
+    struct Case {
+        const char* what;
+        bool in_pty;
+        const char* driver;  // SDL_VIDEODRIVER, asked for on purpose
+        bool sdl_expected;
+    };
+    const Case cases[] = {
+        {"through a pipe", false, nullptr, false},
+        {"in a terminal", true, nullptr, false},
+        {"in a headless window (the check itself sees SDL)", true, "dummy", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InDirectory logs(false);
+        no_display();
+        setenv("LD_DEBUG", "files", 1);
+        setenv("LD_DEBUG_OUTPUT", (logs.path() / "ld").c_str(), 1);
+        if (c.driver) setenv("SDL_VIDEODRIVER", c.driver, 1);
+        long rss_kb = 0;
+        if (c.in_pty) {
+            const PtyRun r = run_in_pty(data_dir / "CUT2", data_dir, 'q', "");
+            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(r.left, "q");
+            rss_kb = r.max_rss_kb;
+        } else {
+            const Piped r = run_piped(data_dir / "CUT2", data_dir, "");
+            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(r.out.rfind("As you throw the final item", 0), 0u);
+            rss_kb = peak_rss_through_pipes(data_dir / "CUT2", data_dir);
+        }
+        unsetenv("LD_DEBUG");
+        unsetenv("LD_DEBUG_OUTPUT");
+        unsetenv("SDL_VIDEODRIVER");
+        std::string log;
+        for (const auto& entry : fs::directory_iterator(logs.path())) {
+            std::ifstream in(entry.path());
+            log.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        ASSERT_NE(log.find("file=libc.so"), std::string::npos) << "the loader's log was written";
+        EXPECT_EQ(log.find("libSDL2") != std::string::npos, c.sdl_expected);
+        EXPECT_EQ(log.find("kest_window.so") != std::string::npos, c.sdl_expected);
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizer's own memory would be measured too.
+        if (!c.sdl_expected) std::printf("[   NOTE   ] peak memory (%ld KB) not checked in a sanitizer build\n", rss_kb);
+#else
+        if (!c.sdl_expected) {
+            EXPECT_GT(rss_kb, 0);
+            EXPECT_LT(rss_kb, 4 * 1024) << "peak memory of the scene";
+        }
+#endif
+    }
 }
 
 }  // namespace
@@ -660,6 +764,7 @@ TEST(ScenesInAWindow, StoppedTheTerminalIsAsFoundAndADumbOneGetsNoEscapes) {
     setenv("TERM", "dumb", 1);
     InDirectory dir(true);
     fs::copy_file(data_dir / "CUT31", dir.path() / "CUT31");
+    fs::copy_file(data_dir / "kest_window.so", dir.path() / "kest_window.so");
     const StopRun r = run_and_stop(dir.path() / "CUT31", dir.path(), "", 0.5);
     unsetenv("SDL_VIDEODRIVER");
     if (old) setenv("TERM", saved.c_str(), 1); else unsetenv("TERM");
