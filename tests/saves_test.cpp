@@ -2,17 +2,21 @@
 // saved games that must not be loaded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "fake_console.h"
@@ -79,6 +83,14 @@ void fill(Engine& g, int seed) {
     for (size_t k = 0; k < g.status.size(); ++k) g.status[k] = static_cast<int16_t>(seed * 2 + k);
     g.current_location = static_cast<int16_t>(1 + seed % 30);
     g.coins = static_cast<int16_t>(seed + 5);
+}
+
+// The names in a directory, sorted.
+std::vector<std::string> entries(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // Every test runs in an empty game directory of its own.
@@ -336,7 +348,7 @@ TEST_F(SavesTest, SaveDirectoryIsEnteredCreatedOrDoneWithout) {
 
 // ---------------------------------------------------------------- failed saves
 
-TEST_F(SavesTest, FileThatCannotBeCreatedEndsTheGameAndKeepsThePreviousSave) {
+TEST_F(SavesTest, FileThatCannotBeCreatedIsReportedAndKeepsThePreviousSave) {
     struct Case {
         int part;
         const char* blocked;
@@ -365,14 +377,10 @@ TEST_F(SavesTest, FileThatCannotBeCreatedEndsTheGameAndKeepsThePreviousSave) {
 
         fill(*g, 9);
         con.take();
-        try {
-            g->save();
-            ADD_FAILURE() << "the save went on";
-        } catch (const GameExit& e) {
-            EXPECT_EQ(e.code, 1);
-        }
+        EXPECT_NO_THROW(g->save()) << "the save ended the game";
         EXPECT_EQ(con.take(), std::string("Saving data...") + (c.part == 3 ? "" : "           ") + c.text);
         EXPECT_EQ(fs::current_path(), dir_);
+        EXPECT_EQ(entries(dir_), std::vector<std::string>{"save"}) << "nothing left beside the saved game";
         size_t files = 0;
         for (const auto& e : fs::directory_iterator(dir_ / "save")) {
             (void)e;
@@ -387,13 +395,19 @@ TEST_F(SavesTest, FileThatCannotBeCreatedEndsTheGameAndKeepsThePreviousSave) {
     }
 }
 
-TEST_F(SavesTest, RealProgramEndsWithCodeOneWhenSaveCannotBeCreated) {
+TEST_F(SavesTest, RealProgramGoesOnWhenSaveCannotBeCreated) {
     kest::test::TempGameDir game;
-    fs::create_directories(fs::path(game.path()) / "save" / "obj.kes");
-    kest::test::Run run = kest::test::run_program(game.path(), "./part1", "save\nlook\n");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.out.find("Saving data...           Error opening file      "), std::string::npos) << run.out;
-    EXPECT_EQ(run.out.find("Enter a command: look"), std::string::npos) << "the game went on";
+    fs::path save = fs::path(game.path()) / "save";
+    fs::create_directories(save / "locs.kes");
+    kest::test::Run run = kest::test::run_program(game.path(), "./part1", "save\nlook\nquit\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("Saving data...           Error opening file      \n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Enter a command: look"), std::string::npos) << "the game ended at the save";
+    EXPECT_EQ(entries(save), std::vector<std::string>{"locs.kes"});
+    EXPECT_TRUE(fs::is_directory(save / "locs.kes"));
+    EXPECT_TRUE(fs::is_empty(save / "locs.kes"));
+    for (const auto& e : fs::directory_iterator(game.path()))
+        EXPECT_NE(e.path().filename().string().rfind(".save", 0), 0u) << e.path();
 }
 
 // Every value a file cannot take gets the part's write-error text; the saved game
@@ -499,6 +513,225 @@ TEST_F(SavesTest, LoadTakesTheFirstAndLastLocations) {
         g->load();
         EXPECT_EQ(g->current_location, c.where);
         fs::remove_all(dir_ / "save");
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- a save is one step
+
+namespace {
+
+// Every file below `dir` but this part's saved game, by its path below `dir`.
+std::map<std::string, Bytes> keepsakes(const fs::path& dir, const std::string& extension) {
+    std::map<std::string, Bytes> files;
+    if (!fs::is_directory(dir)) return files;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+        if (e.is_directory() || e.path().extension() == extension) continue;
+        files[fs::relative(e.path(), dir).string()] = read_bytes(e.path());
+    }
+    return files;
+}
+
+// What part three's failures print (locs, obj, stat, cl, csh).
+const char* const part3_files[] = {"locs.ke3", "obj.ke3", "stat.ke3", "cl.ke3", "csh.ke3"};
+const char* const part3_open_errors[] = {"Error opening file      ", "Error opening file.", "Error opening file.",
+                                         "Error opening file.", "Error opening file."};
+const size_t part3_values[] = {62, 46, 5, 1, 1};
+
+// A save of part three that is stopped at one of its steps, in the ways the game
+// directory can be laid out when it starts.
+class SaveStepsTest : public SavesTest {
+protected:
+    struct Mode {
+        const char* what;
+        bool had_save;     // a saved game (and the player's other files) is there before
+        bool no_exchange;  // the file system cannot exchange two directories
+    };
+    static constexpr Mode modes[] = {
+        {"replacing a saved game", true, false},
+        {"replacing one without an exchange", true, true},
+        {"the first save", false, false},
+    };
+
+    // The game directory as the player left it: part two's game, a note and a folder
+    // of maps in "save", and part three's game saved from `old_`.
+    void lay_out(const Mode& m) {
+        for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+        old_ = {};
+        kept_.clear();
+        if (!m.had_save) return;
+        FakeConsole con;
+        kest::Part2 other(con);
+        fill(other, 4);
+        other.save();
+        write_bytes(dir_ / "save" / "notes.txt", {'m', 'a', 'p'});
+        fs::create_directory(dir_ / "save" / "maps");
+        write_bytes(dir_ / "save" / "maps" / "route", {'n', 'n', 'e'});
+        kest::Part3 g(con);
+        fill(g, 2);
+        g.save();
+        old_ = tables_of(g);
+        kept_ = keepsakes(dir_ / "save", ".ke3");
+    }
+
+    // The game a save of part three finds: "none", "old" or "new".
+    std::string loaded() {
+        FakeConsole con;
+        kest::Part3 g(con);
+        fill(g, 30);
+        g.load();
+        if (con.take().find("There is no saved game to load.") != std::string::npos) return "none";
+        WorldTables t = tables_of(g);
+        auto same = [&](const WorldTables& w) {
+            return t.locs == w.locs && t.obj == w.obj && t.stat == w.stat && t.cl == w.cl && t.coins == w.coins;
+        };
+        if (same(old_)) return "old";
+        if (same(new_)) return "new";
+        return "a mixture";
+    }
+
+    // After whatever happened: the player's other files as they were, and a save that
+    // tidies away what an interrupted one left and saves as ever.
+    void expect_next_save_whole() {
+        EXPECT_EQ(fs::current_path(), dir_);
+        // Without an exchange, "save" is briefly missing while the old one is set aside.
+        fs::path holder = dir_ / "save";
+        if (!fs::exists(holder) && fs::exists(dir_ / ".save.old")) holder = dir_ / ".save.old";
+        EXPECT_EQ(keepsakes(holder, ".ke3"), kept_);
+        FakeConsole con;
+        kest::Part3 g(con);
+        fill(g, 11);
+        g.save();
+        EXPECT_EQ(con.take(), "Saving data...");
+        EXPECT_EQ(entries(dir_), std::vector<std::string>{"save"});
+        EXPECT_EQ(keepsakes(dir_ / "save", ".ke3"), kept_);
+        FakeConsole con2;
+        kest::Part3 again(con2);
+        again.load();
+        WorldTables want = tables_of(g);
+        expect_tables(again, want);
+    }
+
+    // The new game: every table different from the old one's.
+    std::unique_ptr<kest::Part3> new_game(FakeConsole& con) {
+        auto g = std::make_unique<kest::Part3>(con);
+        fill(*g, 9);
+        new_ = tables_of(*g);
+        return g;
+    }
+
+    static int exchange_refused(bool no_exchange, const std::string& step) {
+        return no_exchange && step == "exchange" ? EINVAL : 0;
+    }
+
+    WorldTables old_{}, new_{};
+    std::map<std::string, Bytes> kept_;
+};
+
+TEST_F(SaveStepsTest, KilledAtAnyStepLeavesTheOldGameOrTheNewOneWhole) {
+    for (const Mode& m : modes) {
+        SCOPED_TRACE(m.what);
+        std::set<std::string> seen;
+        bool finished = false;
+        for (int n = 1; !finished && n < 1000; ++n) {
+            SCOPED_TRACE("killed at step " + std::to_string(n));
+            lay_out(m);
+            FakeConsole con;
+            auto g = new_game(con);
+            pid_t pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                int count = 0;
+                g->save_step = [&](const std::string& step) {
+                    if (++count == n) raise(SIGKILL);
+                    return exchange_refused(m.no_exchange, step);
+                };
+                g->save();
+                _exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+            finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            if (!finished) {
+                ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+            }
+
+            std::string found = loaded();
+            seen.insert(found);
+            if (finished || found == "new") {
+                EXPECT_EQ(found, "new");
+            } else {
+                EXPECT_EQ(found, m.had_save ? "old" : "none");
+            }
+            expect_next_save_whole();
+        }
+        EXPECT_TRUE(finished);
+        // Killed early the old game stays, killed late the new one is in.
+        EXPECT_EQ(seen, (std::set<std::string>{m.had_save ? "old" : "none", "new"}));
+    }
+}
+
+TEST_F(SaveStepsTest, FailingAtAnyStepPrintsItsTextKeepsThePreviousGameAndGoesOn) {
+    for (const Mode& m : modes) {
+        SCOPED_TRACE(m.what);
+        // The steps of a save that goes through.
+        lay_out(m);
+        std::vector<std::string> steps;
+        {
+            FakeConsole con;
+            auto g = new_game(con);
+            g->save_step = [&](const std::string& step) {
+                steps.push_back(step);
+                return exchange_refused(m.no_exchange, step);
+            };
+            g->save();
+            EXPECT_EQ(con.take(), "Saving data...");
+            EXPECT_EQ(loaded(), "new");
+        }
+        ASSERT_GE(steps.size(), 11u) << "every file is created, written and flushed";
+
+        for (size_t n = 0; n < steps.size(); ++n) {
+            const std::string& failing = steps[n];
+            SCOPED_TRACE("failing " + failing);
+            // What the player is told, and whether the new game is in place after all:
+            // a file that cannot be made or written has its texts; a link that fails
+            // is made good by a copy; after the swap only tidying is left; anything
+            // else on the way stops the save with the first file's text.
+            std::string says;
+            bool saved = false;
+            bool file_step = false;
+            for (size_t i = 0; i < 5; ++i) {
+                if (failing == std::string("create ") + part3_files[i]) says = part3_open_errors[i];
+                if (failing == std::string("write ") + part3_files[i])
+                    for (size_t k = 0; k < part3_values[i]; ++k) says += "File write error.";
+                if (failing == std::string("sync ") + part3_files[i]) says = "File write error.";
+                if (!says.empty()) file_step = true;
+                if (file_step) break;
+            }
+            if (!file_step) {
+                saved = failing.rfind("link ", 0) == 0 || failing == "sync game directory" || failing == "remove old";
+                if (!saved) says = part3_open_errors[0];
+            }
+
+            lay_out(m);
+            FakeConsole con;
+            auto g = new_game(con);
+            size_t count = 0;
+            g->save_step = [&](const std::string& step) {
+                return count++ == n ? EIO : exchange_refused(m.no_exchange, step);
+            };
+            EXPECT_NO_THROW(g->save());
+            EXPECT_EQ(con.take(), "Saving data..." + says);
+            EXPECT_EQ(loaded(), saved ? "new" : m.had_save ? "old" : "none");
+            EXPECT_EQ(fs::current_path(), dir_);
+            if (failing != "remove old") {
+                EXPECT_EQ(entries(dir_), saved || m.had_save ? std::vector<std::string>{"save"}
+                                                             : std::vector<std::string>{})
+                    << "the temporary directory is removed";
+            }
+            expect_next_save_whole();
+        }
     }
 }
 
