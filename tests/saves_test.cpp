@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -731,6 +732,130 @@ TEST_F(SaveStepsTest, FailingAtAnyStepPrintsItsTextKeepsThePreviousGameAndGoesOn
                     << "the temporary directory is removed";
             }
             expect_next_save_whole();
+        }
+    }
+}
+
+// Leftovers of a save that was killed: never loaded while "save" is there, the game
+// set aside read when it is not, and all of it tidied away by the next save.
+TEST_F(SaveStepsTest, LeftoversOfAKilledSaveAreNeverLoadedAndGoAtTheNextSave) {
+    lay_out(modes[0]);
+    auto stray = [&](const char* name, int seed) {
+        FakeConsole con;
+        kest::Part3 g(con);
+        fill(g, seed);
+        fs::create_directory(dir_ / "elsewhere");
+        fs::current_path(dir_ / "elsewhere");
+        g.save();
+        fs::current_path(dir_);
+        fs::rename(dir_ / "elsewhere" / "save", dir_ / name);
+        fs::remove(dir_ / "elsewhere");
+    };
+    stray(".save.new", 21);
+    stray(".SAVE.OLD", 22);
+    EXPECT_EQ(loaded(), "old");
+    expect_next_save_whole();
+
+    // Killed between setting the old game aside and moving the new one in.
+    lay_out(modes[1]);
+    fs::rename(dir_ / "save", dir_ / ".save.old");
+    stray(".save.new", 23);
+    EXPECT_EQ(loaded(), "old");
+    expect_next_save_whole();
+}
+
+// The save directory may be a link to one elsewhere: the link stays, the games go
+// where it points.
+TEST_F(SaveStepsTest, SaveThroughALinkKeepsTheLink) {
+    fs::create_directory(dir_ / "disk");
+    fs::create_directory(dir_ / "disk" / "kest-saves");
+    fs::create_directory_symlink("disk/kest-saves", dir_ / "save");
+    write_bytes(dir_ / "disk" / "kest-saves" / "notes.txt", {'x'});
+    FakeConsole con;
+    auto g = new_game(con);
+    g->save();
+    g->save();
+    EXPECT_EQ(con.take(), "Saving data...Saving data...");
+    EXPECT_TRUE(fs::is_symlink(dir_ / "save"));
+    EXPECT_EQ(entries(dir_ / "disk"), std::vector<std::string>{"kest-saves"});
+    EXPECT_EQ(entries(dir_ / "disk" / "kest-saves"),
+              (std::vector<std::string>{"cl.ke3", "csh.ke3", "locs.ke3", "notes.txt", "obj.ke3", "stat.ke3"}));
+    EXPECT_EQ(loaded(), "new");
+}
+
+// Places the game may not write, tried as an ordinary user would meet them (as user
+// nobody when the tests run as root, whom no permission stops).
+TEST_F(SaveStepsTest, ReadOnlyPlacesKeepThePreviousGameAndTheGameGoesOn) {
+    struct Case {
+        const char* what;
+        bool had_save;
+        std::function<void(const fs::path& game)> lock;
+        std::string says;
+        const char* then;  // the game a load finds afterwards
+    };
+    const auto ro = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    const std::vector<Case> cases = {
+        {"a read-only game directory and no save yet", false,
+         [&](const fs::path& d) { fs::permissions(d, ro); }, "Error opening file      ", "none"},
+        {"a read-only save directory", true,
+         [&](const fs::path& d) { fs::permissions(d / "save", ro); }, "Error opening file      ", "old"},
+        {"a read-only money file", true,
+         [&](const fs::path& d) { fs::permissions(d / "save" / "csh.ke3", fs::perms::owner_read); },
+         "Error opening file.", "old"},
+        // Nothing can be made beside "save": the files are replaced inside it.
+        {"a read-only game directory with a save directory", true,
+         [&](const fs::path& d) { fs::permissions(d, ro); }, "", "new"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lay_out(modes[c.had_save ? 0 : 2]);
+        FakeConsole con;
+        auto g = new_game(con);
+        if (geteuid() == 0) {
+            fs::permissions(dir_, fs::perms::all);
+            for (const auto& e : fs::recursive_directory_iterator(dir_)) ASSERT_EQ(lchown(e.path().c_str(), 65534, 65534), 0);
+            ASSERT_EQ(chown(dir_.c_str(), 65534, 65534), 0);
+        }
+        c.lock(dir_);
+
+        int out[2];
+        ASSERT_EQ(pipe(out), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(out[0]);
+            if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+            bool thrown = false;
+            try {
+                g->save();
+            } catch (...) {
+                thrown = true;
+            }
+            std::string said = con.take();
+            (void)!write(out[1], said.data(), said.size());
+            _exit(thrown ? 1 : 0);
+        }
+        close(out[1]);
+        std::string said;
+        char buffer[256];
+        for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<size_t>(n));
+        close(out[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save ended the game";
+        EXPECT_EQ(said, "Saving data..." + c.says);
+
+        fs::permissions(dir_, fs::perms::all);
+        EXPECT_EQ(loaded(), c.then);
+        EXPECT_EQ(entries(dir_), c.had_save ? std::vector<std::string>{"save"} : std::vector<std::string>{});
+        if (c.had_save) {
+            fs::permissions(dir_ / "save", fs::perms::all);
+            EXPECT_EQ(keepsakes(dir_ / "save", ".ke3"), kept_);
+            EXPECT_EQ(entries(dir_ / "save"), (std::vector<std::string>{"cl.ke2", "cl.ke3", "csh.ke3", "locs.ke2",
+                                                                        "locs.ke3", "maps", "notes.txt", "obj.ke2",
+                                                                        "obj.ke3", "stat.ke2", "stat.ke3"}))
+                << "no temporaries left";
         }
     }
 }
