@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -857,6 +858,129 @@ TEST_F(SaveStepsTest, ReadOnlyPlacesKeepThePreviousGameAndTheGameGoesOn) {
                                                                         "obj.ke3", "stat.ke2", "stat.ke3"}))
                 << "no temporaries left";
         }
+    }
+}
+
+// ---------------------------------------------------------------- the real program
+
+// Part one run under strace, which kills it or fails a call as it is told.
+class RealSaveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "no strace";
+        if (std::system("/usr/bin/strace -o /dev/null /bin/true 2>/dev/null") != 0) GTEST_SKIP() << "strace cannot trace here";
+    }
+
+    // The game directory after a first game saved at the start, with part two's game
+    // and a note of the player's beside it.
+    void lay_out(const fs::path& game) {
+        for (const auto& e : fs::directory_iterator(game))
+            if (e.path().filename().string().rfind("save", 0) == 0 || e.path().filename().string().rfind(".save", 0) == 0)
+                fs::remove_all(e.path());
+        fs::create_directory(game / "save");
+        for (const auto& [name, bytes] : old_) write_bytes(game / "save" / name, bytes);
+    }
+
+    kest::test::Run part1(const fs::path& game, const std::string& strace_options, const std::string& script) {
+        std::ofstream sh(game / "traced");
+        sh << "#!/bin/sh\nexec /usr/bin/strace -o /dev/null " << strace_options << " ./part1\n";
+        sh.close();
+        fs::permissions(game / "traced", fs::perms::owner_all);
+        return kest::test::run_program(game.string(), "./traced", script);
+    }
+
+    static std::map<std::string, Bytes> save_of(const fs::path& game) { return keepsakes(game / "save", ""); }
+
+    // The name of a call as this machine's C library makes it (link() is linkat where
+    // there is no link call).
+    static std::string call(const std::string& older, const std::string& newer) {
+        std::string probe = "/usr/bin/strace -o /dev/null -e trace=" + older + " /bin/true 2>/dev/null";
+        return std::system(probe.c_str()) == 0 ? older : newer;
+    }
+
+    std::map<std::string, Bytes> old_, new_;
+};
+
+TEST_F(RealSaveTest, KilledAtEveryCallOfASaveLeavesOneWholeGame) {
+    kest::test::TempGameDir dir;
+    fs::path game = dir.path();
+    fs::path was = fs::current_path();
+    ASSERT_EQ(kest::test::run_program(game.string(), "./part1", "save\nquit\n").status, 0);
+    write_bytes(game / "save" / "notes.txt", {'h', 'i'});
+    FakeConsole con;
+    kest::Part2 other(con);
+    fill(other, 3);
+    fs::current_path(game);
+    other.save();
+    old_ = save_of(game);
+    ASSERT_EQ(old_.size(), 9u);
+    const std::string script = "n\nsave\nquit\n";
+    ASSERT_EQ(kest::test::run_program(game.string(), "./part1", script).status, 0);
+    new_ = save_of(game);
+    ASSERT_NE(new_.at("cl.kes"), old_.at("cl.kes")) << "the game moved on";
+
+    for (const std::string& call : {call("mkdir", "mkdirat"), call("link", "linkat"), std::string("fsync"),
+                                    std::string("renameat2"), std::string("unlinkat")}) {
+        bool finished = false;
+        int killed = 0;
+        for (int n = 1; !finished && n <= 20; ++n) {
+            SCOPED_TRACE(call + " number " + std::to_string(n));
+            lay_out(game);
+            kest::test::Run run = part1(game, "-e inject=" + call + ":signal=KILL:when=" + std::to_string(n), script);
+            finished = run.status == 0;
+            if (!finished) {
+                ++killed;
+                EXPECT_EQ(run.status, 128 + SIGKILL) << run.out;
+            }
+            std::map<std::string, Bytes> now = save_of(game);
+            EXPECT_TRUE(now == old_ || now == new_) << "save/ holds " << now.size() << " files, neither game";
+            // The next save tidies up and saves whole.
+            ASSERT_EQ(kest::test::run_program(game.string(), "./part1", script).status, 0);
+            EXPECT_EQ(save_of(game), new_);
+            for (const auto& e : fs::directory_iterator(game))
+                EXPECT_NE(e.path().filename().string().rfind(".save", 0), 0u) << e.path();
+        }
+        EXPECT_TRUE(finished);
+        EXPECT_GE(killed, 1) << "a save makes a " << call << " call";
+    }
+    fs::current_path(was);
+}
+
+TEST_F(RealSaveTest, FailedCallsAreToldAndThePlayGoesOn) {
+    struct Case {
+        const char* inject;
+        std::string says;  // after "Saving data...           "
+        bool saved;
+    };
+    const Case cases[] = {
+        {"renameat2:error=EIO", "Error opening file      ", false},
+        {"mkdir:error=ENOSPC", "Error opening file      ", false},
+        {"fsync:error=EIO:when=2", "File write error                ", false},  // obj.kes
+        {"fsync:error=EIO:when=4", "File write error", false},                  // cl.kes
+        {"link:error=EXDEV", "", true},                                          // copied instead
+        {"renameat2:error=EINVAL", "", true},                                    // no exchange here
+    };
+    kest::test::TempGameDir dir;
+    fs::path game = dir.path();
+    ASSERT_EQ(kest::test::run_program(game.string(), "./part1", "save\nquit\n").status, 0);
+    write_bytes(game / "save" / "locs.ke2", {'o', 'k'});
+    old_ = save_of(game);
+    const std::string script = "n\nsave\nlook\nquit\n";
+    ASSERT_EQ(kest::test::run_program(game.string(), "./part1", script).status, 0);
+    new_ = save_of(game);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.inject);
+        lay_out(game);
+        std::string inject = c.inject;
+        if (inject.rfind("link:", 0) == 0) inject = call("link", "linkat") + inject.substr(4);
+        kest::test::Run run = part1(game, "-e inject=" + inject, script);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_NE(run.out.find("Saving data...           " + c.says + "\n"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("Enter a command: look"), std::string::npos) << "the game ended at the save";
+        EXPECT_EQ(save_of(game), c.saved ? new_ : old_);
+        for (const auto& e : fs::directory_iterator(game))
+            EXPECT_NE(e.path().filename().string().rfind(".save", 0), 0u) << e.path();
     }
 }
 
