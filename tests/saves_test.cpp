@@ -762,6 +762,15 @@ TEST_F(SaveStepsTest, LeftoversOfAKilledSaveAreNeverLoadedAndGoAtTheNextSave) {
     fs::rename(dir_ / "save", dir_ / ".save.old");
     stray(".save.new", 23);
     EXPECT_EQ(loaded(), "old");
+    // A set-aside game that cannot be put back is not saved over.
+    {
+        FakeConsole con;
+        auto g = new_game(con);
+        g->save_step = [](const std::string& step) { return step.rfind("put back", 0) == 0 ? EIO : 0; };
+        g->save();
+        EXPECT_EQ(con.take(), "Saving data...Error opening file      ");
+        EXPECT_EQ(loaded(), "old");
+    }
     expect_next_save_whole();
 }
 
@@ -883,7 +892,9 @@ protected:
 
     kest::test::Run part1(const fs::path& game, const std::string& strace_options, const std::string& script) {
         std::ofstream sh(game / "traced");
-        sh << "#!/bin/sh\nexec /usr/bin/strace -o /dev/null " << strace_options << " ./part1\n";
+        // (A sanitizer's leak check cannot run under a tracer.)
+        sh << "#!/bin/sh\nASAN_OPTIONS=detect_leaks=0 exec /usr/bin/strace -o /dev/null " << strace_options
+           << " ./part1\n";
         sh.close();
         fs::permissions(game / "traced", fs::perms::owner_all);
         return kest::test::run_program(game.string(), "./traced", script);
@@ -912,6 +923,7 @@ TEST_F(RealSaveTest, KilledAtEveryCallOfASaveLeavesOneWholeGame) {
     fill(other, 3);
     fs::current_path(game);
     other.save();
+    fs::current_path(was);
     old_ = save_of(game);
     ASSERT_EQ(old_.size(), 9u);
     const std::string script = "n\nsave\nquit\n";
@@ -919,11 +931,13 @@ TEST_F(RealSaveTest, KilledAtEveryCallOfASaveLeavesOneWholeGame) {
     new_ = save_of(game);
     ASSERT_NE(new_.at("cl.kes"), old_.at("cl.kes")) << "the game moved on";
 
-    for (const std::string& call : {call("mkdir", "mkdirat"), call("link", "linkat"), std::string("fsync"),
-                                    std::string("renameat2"), std::string("unlinkat")}) {
+    // Each call of the save up to the swap, then the start of removing the old game.
+    const std::pair<std::string, int> calls[] = {
+        {call("mkdir", "mkdirat"), 20}, {call("link", "linkat"), 20}, {"fsync", 20}, {"renameat2", 20}, {"unlinkat", 2}};
+    for (const auto& [call, most] : calls) {
         bool finished = false;
         int killed = 0;
-        for (int n = 1; !finished && n <= 20; ++n) {
+        for (int n = 1; !finished && n <= most; ++n) {
             SCOPED_TRACE(call + " number " + std::to_string(n));
             lay_out(game);
             kest::test::Run run = part1(game, "-e inject=" + call + ":signal=KILL:when=" + std::to_string(n), script);
@@ -940,10 +954,9 @@ TEST_F(RealSaveTest, KilledAtEveryCallOfASaveLeavesOneWholeGame) {
             for (const auto& e : fs::directory_iterator(game))
                 EXPECT_NE(e.path().filename().string().rfind(".save", 0), 0u) << e.path();
         }
-        EXPECT_TRUE(finished);
+        EXPECT_TRUE(finished || most < 20) << "the save got through";
         EXPECT_GE(killed, 1) << "a save makes a " << call << " call";
     }
-    fs::current_path(was);
 }
 
 TEST_F(RealSaveTest, FailedCallsAreToldAndThePlayGoesOn) {

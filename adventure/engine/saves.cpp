@@ -192,6 +192,10 @@ public:
 
     void run() {
         find_save();
+        if (kind_ == Kind::stuck) {
+            g_.print("%s", files_[0].open_error);
+            return;
+        }
         if (kind_ == Kind::in_place) {
             write_in_place(parent_);
             return;
@@ -223,7 +227,7 @@ public:
     }
 
 private:
-    enum class Kind { existing, missing, in_place };
+    enum class Kind { existing, missing, in_place, stuck };
 
     // Asks the save's hook before a file operation: false, with errno set, when the
     // operation is to fail.
@@ -243,7 +247,11 @@ private:
             std::string old = find_entry(".", old_name("save"), true);
             if (!old.empty()) {
                 std::string back = base_name(old).substr(1, base_name(old).size() - 5);
-                if (!exists(back) && step("put back " + back)) rename(old.c_str(), back.c_str());
+                // Without it, a new "save" would lose what the old one holds.
+                if (!exists(back) && (!step("put back " + back) || rename(old.c_str(), back.c_str()) != 0)) {
+                    kind_ = Kind::stuck;
+                    return;
+                }
                 found = find_entry(".", "save", true);
             }
         }
