@@ -2,17 +2,23 @@
 // saved games that must not be loaded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include <grp.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "fake_console.h"
@@ -79,6 +85,14 @@ void fill(Engine& g, int seed) {
     for (size_t k = 0; k < g.status.size(); ++k) g.status[k] = static_cast<int16_t>(seed * 2 + k);
     g.current_location = static_cast<int16_t>(1 + seed % 30);
     g.coins = static_cast<int16_t>(seed + 5);
+}
+
+// The names in a directory, sorted.
+std::vector<std::string> entries(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // Every test runs in an empty game directory of its own.
@@ -336,7 +350,7 @@ TEST_F(SavesTest, SaveDirectoryIsEnteredCreatedOrDoneWithout) {
 
 // ---------------------------------------------------------------- failed saves
 
-TEST_F(SavesTest, FileThatCannotBeCreatedEndsTheGameAndKeepsThePreviousSave) {
+TEST_F(SavesTest, FileThatCannotBeCreatedIsReportedAndKeepsThePreviousSave) {
     struct Case {
         int part;
         const char* blocked;
@@ -365,14 +379,10 @@ TEST_F(SavesTest, FileThatCannotBeCreatedEndsTheGameAndKeepsThePreviousSave) {
 
         fill(*g, 9);
         con.take();
-        try {
-            g->save();
-            ADD_FAILURE() << "the save went on";
-        } catch (const GameExit& e) {
-            EXPECT_EQ(e.code, 1);
-        }
+        EXPECT_NO_THROW(g->save()) << "the save ended the game";
         EXPECT_EQ(con.take(), std::string("Saving data...") + (c.part == 3 ? "" : "           ") + c.text);
         EXPECT_EQ(fs::current_path(), dir_);
+        EXPECT_EQ(entries(dir_), std::vector<std::string>{"save"}) << "nothing left beside the saved game";
         size_t files = 0;
         for (const auto& e : fs::directory_iterator(dir_ / "save")) {
             (void)e;
@@ -387,13 +397,19 @@ TEST_F(SavesTest, FileThatCannotBeCreatedEndsTheGameAndKeepsThePreviousSave) {
     }
 }
 
-TEST_F(SavesTest, RealProgramEndsWithCodeOneWhenSaveCannotBeCreated) {
+TEST_F(SavesTest, RealProgramGoesOnWhenSaveCannotBeCreated) {
     kest::test::TempGameDir game;
-    fs::create_directories(fs::path(game.path()) / "save" / "obj.kes");
-    kest::test::Run run = kest::test::run_program(game.path(), "./part1", "save\nlook\n");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.out.find("Saving data...           Error opening file      "), std::string::npos) << run.out;
-    EXPECT_EQ(run.out.find("Enter a command: look"), std::string::npos) << "the game went on";
+    fs::path save = fs::path(game.path()) / "save";
+    fs::create_directories(save / "locs.kes");
+    kest::test::Run run = kest::test::run_program(game.path(), "./part1", "save\nlook\nquit\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("Saving data...           Error opening file      \n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Enter a command: look"), std::string::npos) << "the game ended at the save";
+    EXPECT_EQ(entries(save), std::vector<std::string>{"locs.kes"});
+    EXPECT_TRUE(fs::is_directory(save / "locs.kes"));
+    EXPECT_TRUE(fs::is_empty(save / "locs.kes"));
+    for (const auto& e : fs::directory_iterator(game.path()))
+        EXPECT_NE(e.path().filename().string().rfind(".save", 0), 0u) << e.path();
 }
 
 // Every value a file cannot take gets the part's write-error text; the saved game
@@ -499,6 +515,485 @@ TEST_F(SavesTest, LoadTakesTheFirstAndLastLocations) {
         g->load();
         EXPECT_EQ(g->current_location, c.where);
         fs::remove_all(dir_ / "save");
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- a save is one step
+
+namespace {
+
+// Every file below `dir` but this part's saved game, by its path below `dir`.
+std::map<std::string, Bytes> keepsakes(const fs::path& dir, const std::string& extension) {
+    std::map<std::string, Bytes> files;
+    if (!fs::is_directory(dir)) return files;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+        if (e.is_directory() || e.path().extension() == extension) continue;
+        files[fs::relative(e.path(), dir).string()] = read_bytes(e.path());
+    }
+    return files;
+}
+
+// What part three's failures print (locs, obj, stat, cl, csh).
+const char* const part3_files[] = {"locs.ke3", "obj.ke3", "stat.ke3", "cl.ke3", "csh.ke3"};
+const char* const part3_open_errors[] = {"Error opening file      ", "Error opening file.", "Error opening file.",
+                                         "Error opening file.", "Error opening file."};
+const size_t part3_values[] = {62, 46, 5, 1, 1};
+
+// A save of part three that is stopped at one of its steps, in the ways the game
+// directory can be laid out when it starts.
+class SaveStepsTest : public SavesTest {
+protected:
+    struct Mode {
+        const char* what;
+        bool had_save;     // a saved game (and the player's other files) is there before
+        bool no_exchange;  // the file system cannot exchange two directories
+    };
+    static constexpr Mode modes[] = {
+        {"replacing a saved game", true, false},
+        {"replacing one without an exchange", true, true},
+        {"the first save", false, false},
+    };
+
+    // The game directory as the player left it: part two's game, a note and a folder
+    // of maps in "save", and part three's game saved from `old_`.
+    void lay_out(const Mode& m) {
+        for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+        old_ = {};
+        kept_.clear();
+        if (!m.had_save) return;
+        FakeConsole con;
+        kest::Part2 other(con);
+        fill(other, 4);
+        other.save();
+        write_bytes(dir_ / "save" / "notes.txt", {'m', 'a', 'p'});
+        fs::create_directory(dir_ / "save" / "maps");
+        write_bytes(dir_ / "save" / "maps" / "route", {'n', 'n', 'e'});
+        kest::Part3 g(con);
+        fill(g, 2);
+        g.save();
+        old_ = tables_of(g);
+        kept_ = keepsakes(dir_ / "save", ".ke3");
+    }
+
+    // The game a save of part three finds: "none", "old" or "new".
+    std::string loaded() {
+        FakeConsole con;
+        kest::Part3 g(con);
+        fill(g, 30);
+        g.load();
+        if (con.take().find("There is no saved game to load.") != std::string::npos) return "none";
+        WorldTables t = tables_of(g);
+        auto same = [&](const WorldTables& w) {
+            return t.locs == w.locs && t.obj == w.obj && t.stat == w.stat && t.cl == w.cl && t.coins == w.coins;
+        };
+        if (same(old_)) return "old";
+        if (same(new_)) return "new";
+        return "a mixture";
+    }
+
+    // After whatever happened: the player's other files as they were, and a save that
+    // tidies away what an interrupted one left and saves as ever.
+    void expect_next_save_whole() {
+        EXPECT_EQ(fs::current_path(), dir_);
+        // Without an exchange, "save" is briefly missing while the old one is set aside.
+        fs::path holder = dir_ / "save";
+        if (!fs::exists(holder) && fs::exists(dir_ / ".save.old")) holder = dir_ / ".save.old";
+        EXPECT_EQ(keepsakes(holder, ".ke3"), kept_);
+        FakeConsole con;
+        kest::Part3 g(con);
+        fill(g, 11);
+        g.save();
+        EXPECT_EQ(con.take(), "Saving data...");
+        EXPECT_EQ(entries(dir_), std::vector<std::string>{"save"});
+        EXPECT_EQ(keepsakes(dir_ / "save", ".ke3"), kept_);
+        FakeConsole con2;
+        kest::Part3 again(con2);
+        again.load();
+        WorldTables want = tables_of(g);
+        expect_tables(again, want);
+    }
+
+    // The new game: every table different from the old one's.
+    std::unique_ptr<kest::Part3> new_game(FakeConsole& con) {
+        auto g = std::make_unique<kest::Part3>(con);
+        fill(*g, 9);
+        new_ = tables_of(*g);
+        return g;
+    }
+
+    static int exchange_refused(bool no_exchange, const std::string& step) {
+        return no_exchange && step == "exchange" ? EINVAL : 0;
+    }
+
+    WorldTables old_{}, new_{};
+    std::map<std::string, Bytes> kept_;
+};
+
+TEST_F(SaveStepsTest, KilledAtAnyStepLeavesTheOldGameOrTheNewOneWhole) {
+    for (const Mode& m : modes) {
+        SCOPED_TRACE(m.what);
+        std::set<std::string> seen;
+        bool finished = false;
+        for (int n = 1; !finished && n < 1000; ++n) {
+            SCOPED_TRACE("killed at step " + std::to_string(n));
+            lay_out(m);
+            FakeConsole con;
+            auto g = new_game(con);
+            pid_t pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                int count = 0;
+                g->save_step = [&](const std::string& step) {
+                    if (++count == n) raise(SIGKILL);
+                    return exchange_refused(m.no_exchange, step);
+                };
+                g->save();
+                _exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+            finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            if (!finished) {
+                ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+            }
+
+            std::string found = loaded();
+            seen.insert(found);
+            if (finished || found == "new") {
+                EXPECT_EQ(found, "new");
+            } else {
+                EXPECT_EQ(found, m.had_save ? "old" : "none");
+            }
+            expect_next_save_whole();
+        }
+        EXPECT_TRUE(finished);
+        // Killed early the old game stays, killed late the new one is in.
+        EXPECT_EQ(seen, (std::set<std::string>{m.had_save ? "old" : "none", "new"}));
+    }
+}
+
+TEST_F(SaveStepsTest, FailingAtAnyStepPrintsItsTextKeepsThePreviousGameAndGoesOn) {
+    for (const Mode& m : modes) {
+        SCOPED_TRACE(m.what);
+        // The steps of a save that goes through.
+        lay_out(m);
+        std::vector<std::string> steps;
+        {
+            FakeConsole con;
+            auto g = new_game(con);
+            g->save_step = [&](const std::string& step) {
+                steps.push_back(step);
+                return exchange_refused(m.no_exchange, step);
+            };
+            g->save();
+            EXPECT_EQ(con.take(), "Saving data...");
+            EXPECT_EQ(loaded(), "new");
+        }
+        ASSERT_GE(steps.size(), 11u) << "every file is created, written and flushed";
+
+        for (size_t n = 0; n < steps.size(); ++n) {
+            const std::string& failing = steps[n];
+            SCOPED_TRACE("failing " + failing);
+            // What the player is told, and whether the new game is in place after all:
+            // a file that cannot be made or written has its texts; a link that fails
+            // is made good by a copy; after the swap only tidying is left; anything
+            // else on the way stops the save with the first file's text.
+            std::string says;
+            bool saved = false;
+            bool file_step = false;
+            for (size_t i = 0; i < 5; ++i) {
+                if (failing == std::string("create ") + part3_files[i]) says = part3_open_errors[i];
+                if (failing == std::string("write ") + part3_files[i])
+                    for (size_t k = 0; k < part3_values[i]; ++k) says += "File write error.";
+                if (failing == std::string("sync ") + part3_files[i]) says = "File write error.";
+                if (!says.empty()) file_step = true;
+                if (file_step) break;
+            }
+            if (!file_step) {
+                saved = failing.rfind("link ", 0) == 0 || failing == "sync game directory" || failing == "remove old";
+                if (!saved) says = part3_open_errors[0];
+            }
+
+            lay_out(m);
+            FakeConsole con;
+            auto g = new_game(con);
+            size_t count = 0;
+            g->save_step = [&](const std::string& step) {
+                return count++ == n ? EIO : exchange_refused(m.no_exchange, step);
+            };
+            EXPECT_NO_THROW(g->save());
+            EXPECT_EQ(con.take(), "Saving data..." + says);
+            EXPECT_EQ(loaded(), saved ? "new" : m.had_save ? "old" : "none");
+            EXPECT_EQ(fs::current_path(), dir_);
+            if (failing != "remove old") {
+                EXPECT_EQ(entries(dir_), saved || m.had_save ? std::vector<std::string>{"save"}
+                                                             : std::vector<std::string>{})
+                    << "the temporary directory is removed";
+            }
+            expect_next_save_whole();
+        }
+    }
+}
+
+// Leftovers of a save that was killed: never loaded while "save" is there, the game
+// set aside read when it is not, and all of it tidied away by the next save.
+TEST_F(SaveStepsTest, LeftoversOfAKilledSaveAreNeverLoadedAndGoAtTheNextSave) {
+    lay_out(modes[0]);
+    auto stray = [&](const char* name, int seed) {
+        FakeConsole con;
+        kest::Part3 g(con);
+        fill(g, seed);
+        fs::create_directory(dir_ / "elsewhere");
+        fs::current_path(dir_ / "elsewhere");
+        g.save();
+        fs::current_path(dir_);
+        fs::rename(dir_ / "elsewhere" / "save", dir_ / name);
+        fs::remove(dir_ / "elsewhere");
+    };
+    stray(".save.new", 21);
+    stray(".SAVE.OLD", 22);
+    EXPECT_EQ(loaded(), "old");
+    expect_next_save_whole();
+
+    // Killed between setting the old game aside and moving the new one in.
+    lay_out(modes[1]);
+    fs::rename(dir_ / "save", dir_ / ".save.old");
+    stray(".save.new", 23);
+    EXPECT_EQ(loaded(), "old");
+    // A set-aside game that cannot be put back is not saved over.
+    {
+        FakeConsole con;
+        auto g = new_game(con);
+        g->save_step = [](const std::string& step) { return step.rfind("put back", 0) == 0 ? EIO : 0; };
+        g->save();
+        EXPECT_EQ(con.take(), "Saving data...Error opening file      ");
+        EXPECT_EQ(loaded(), "old");
+    }
+    expect_next_save_whole();
+}
+
+// The save directory may be a link to one elsewhere: the link stays, the games go
+// where it points.
+TEST_F(SaveStepsTest, SaveThroughALinkKeepsTheLink) {
+    fs::create_directory(dir_ / "disk");
+    fs::create_directory(dir_ / "disk" / "kest-saves");
+    fs::create_directory_symlink("disk/kest-saves", dir_ / "save");
+    write_bytes(dir_ / "disk" / "kest-saves" / "notes.txt", {'x'});
+    FakeConsole con;
+    auto g = new_game(con);
+    g->save();
+    g->save();
+    EXPECT_EQ(con.take(), "Saving data...Saving data...");
+    EXPECT_TRUE(fs::is_symlink(dir_ / "save"));
+    EXPECT_EQ(entries(dir_ / "disk"), std::vector<std::string>{"kest-saves"});
+    EXPECT_EQ(entries(dir_ / "disk" / "kest-saves"),
+              (std::vector<std::string>{"cl.ke3", "csh.ke3", "locs.ke3", "notes.txt", "obj.ke3", "stat.ke3"}));
+    EXPECT_EQ(loaded(), "new");
+}
+
+// Places the game may not write, tried as an ordinary user would meet them (as user
+// nobody when the tests run as root, whom no permission stops).
+TEST_F(SaveStepsTest, ReadOnlyPlacesKeepThePreviousGameAndTheGameGoesOn) {
+    struct Case {
+        const char* what;
+        bool had_save;
+        std::function<void(const fs::path& game)> lock;
+        std::string says;
+        const char* then;  // the game a load finds afterwards
+    };
+    const auto ro = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    const std::vector<Case> cases = {
+        {"a read-only game directory and no save yet", false,
+         [&](const fs::path& d) { fs::permissions(d, ro); }, "Error opening file      ", "none"},
+        {"a read-only save directory", true,
+         [&](const fs::path& d) { fs::permissions(d / "save", ro); }, "Error opening file      ", "old"},
+        {"a read-only money file", true,
+         [&](const fs::path& d) { fs::permissions(d / "save" / "csh.ke3", fs::perms::owner_read); },
+         "Error opening file.", "old"},
+        // Nothing can be made beside "save": the files are replaced inside it.
+        {"a read-only game directory with a save directory", true,
+         [&](const fs::path& d) { fs::permissions(d, ro); }, "", "new"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lay_out(modes[c.had_save ? 0 : 2]);
+        FakeConsole con;
+        auto g = new_game(con);
+        if (geteuid() == 0) {
+            fs::permissions(dir_, fs::perms::all);
+            for (const auto& e : fs::recursive_directory_iterator(dir_)) ASSERT_EQ(lchown(e.path().c_str(), 65534, 65534), 0);
+            ASSERT_EQ(chown(dir_.c_str(), 65534, 65534), 0);
+        }
+        c.lock(dir_);
+
+        int out[2];
+        ASSERT_EQ(pipe(out), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(out[0]);
+            if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+            bool thrown = false;
+            try {
+                g->save();
+            } catch (...) {
+                thrown = true;
+            }
+            std::string said = con.take();
+            (void)!write(out[1], said.data(), said.size());
+            _exit(thrown ? 1 : 0);
+        }
+        close(out[1]);
+        std::string said;
+        char buffer[256];
+        for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<size_t>(n));
+        close(out[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save ended the game";
+        EXPECT_EQ(said, "Saving data..." + c.says);
+
+        fs::permissions(dir_, fs::perms::all);
+        EXPECT_EQ(loaded(), c.then);
+        EXPECT_EQ(entries(dir_), c.had_save ? std::vector<std::string>{"save"} : std::vector<std::string>{});
+        if (c.had_save) {
+            fs::permissions(dir_ / "save", fs::perms::all);
+            EXPECT_EQ(keepsakes(dir_ / "save", ".ke3"), kept_);
+            EXPECT_EQ(entries(dir_ / "save"), (std::vector<std::string>{"cl.ke2", "cl.ke3", "csh.ke3", "locs.ke2",
+                                                                        "locs.ke3", "maps", "notes.txt", "obj.ke2",
+                                                                        "obj.ke3", "stat.ke2", "stat.ke3"}))
+                << "no temporaries left";
+        }
+    }
+}
+
+// ---------------------------------------------------------------- the real program
+
+// Part one run under strace, which kills it or fails a call as it is told.
+class RealSaveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "no strace";
+        if (std::system("/usr/bin/strace -o /dev/null /bin/true 2>/dev/null") != 0) GTEST_SKIP() << "strace cannot trace here";
+    }
+
+    // The game directory after a first game saved at the start, with part two's game
+    // and a note of the player's beside it.
+    void lay_out(const fs::path& game) {
+        for (const auto& e : fs::directory_iterator(game))
+            if (e.path().filename().string().rfind("save", 0) == 0 || e.path().filename().string().rfind(".save", 0) == 0)
+                fs::remove_all(e.path());
+        fs::create_directory(game / "save");
+        for (const auto& [name, bytes] : old_) write_bytes(game / "save" / name, bytes);
+    }
+
+    kest::test::Run part1(const fs::path& game, const std::string& strace_options, const std::string& script) {
+        std::ofstream sh(game / "traced");
+        // (A sanitizer's leak check cannot run under a tracer.)
+        sh << "#!/bin/sh\nASAN_OPTIONS=detect_leaks=0 exec /usr/bin/strace -o /dev/null " << strace_options
+           << " ./part1\n";
+        sh.close();
+        fs::permissions(game / "traced", fs::perms::owner_all);
+        return kest::test::run_program(game.string(), "./traced", script);
+    }
+
+    static std::map<std::string, Bytes> save_of(const fs::path& game) { return keepsakes(game / "save", ""); }
+
+    // The name of a call as this machine's C library makes it (link() is linkat where
+    // there is no link call).
+    static std::string call(const std::string& older, const std::string& newer) {
+        std::string probe = "/usr/bin/strace -o /dev/null -e trace=" + older + " /bin/true 2>/dev/null";
+        return std::system(probe.c_str()) == 0 ? older : newer;
+    }
+
+    std::map<std::string, Bytes> old_, new_;
+};
+
+TEST_F(RealSaveTest, KilledAtEveryCallOfASaveLeavesOneWholeGame) {
+    kest::test::TempGameDir dir;
+    fs::path game = dir.path();
+    fs::path was = fs::current_path();
+    ASSERT_EQ(kest::test::run_program(game.string(), "./part1", "save\nquit\n").status, 0);
+    write_bytes(game / "save" / "notes.txt", {'h', 'i'});
+    FakeConsole con;
+    kest::Part2 other(con);
+    fill(other, 3);
+    fs::current_path(game);
+    other.save();
+    fs::current_path(was);
+    old_ = save_of(game);
+    ASSERT_EQ(old_.size(), 9u);
+    const std::string script = "n\nsave\nquit\n";
+    ASSERT_EQ(kest::test::run_program(game.string(), "./part1", script).status, 0);
+    new_ = save_of(game);
+    ASSERT_NE(new_.at("cl.kes"), old_.at("cl.kes")) << "the game moved on";
+
+    // Each call of the save up to the swap, then the start of removing the old game.
+    const std::pair<std::string, int> calls[] = {
+        {call("mkdir", "mkdirat"), 20}, {call("link", "linkat"), 20}, {"fsync", 20}, {"renameat2", 20}, {"unlinkat", 2}};
+    for (const auto& [call, most] : calls) {
+        bool finished = false;
+        int killed = 0;
+        for (int n = 1; !finished && n <= most; ++n) {
+            SCOPED_TRACE(call + " number " + std::to_string(n));
+            lay_out(game);
+            kest::test::Run run = part1(game, "-e inject=" + call + ":signal=KILL:when=" + std::to_string(n), script);
+            finished = run.status == 0;
+            if (!finished) {
+                ++killed;
+                EXPECT_EQ(run.status, 128 + SIGKILL) << run.out;
+            }
+            std::map<std::string, Bytes> now = save_of(game);
+            EXPECT_TRUE(now == old_ || now == new_) << "save/ holds " << now.size() << " files, neither game";
+            // The next save tidies up and saves whole.
+            ASSERT_EQ(kest::test::run_program(game.string(), "./part1", script).status, 0);
+            EXPECT_EQ(save_of(game), new_);
+            for (const auto& e : fs::directory_iterator(game))
+                EXPECT_NE(e.path().filename().string().rfind(".save", 0), 0u) << e.path();
+        }
+        EXPECT_TRUE(finished || most < 20) << "the save got through";
+        EXPECT_GE(killed, 1) << "a save makes a " << call << " call";
+    }
+}
+
+TEST_F(RealSaveTest, FailedCallsAreToldAndThePlayGoesOn) {
+    struct Case {
+        const char* inject;
+        std::string says;  // after "Saving data...           "
+        bool saved;
+    };
+    const Case cases[] = {
+        {"renameat2:error=EIO", "Error opening file      ", false},
+        {"mkdir:error=ENOSPC", "Error opening file      ", false},
+        {"fsync:error=EIO:when=2", "File write error                ", false},  // obj.kes
+        {"fsync:error=EIO:when=4", "File write error", false},                  // cl.kes
+        {"link:error=EXDEV", "", true},                                          // copied instead
+        {"renameat2:error=EINVAL", "", true},                                    // no exchange here
+    };
+    kest::test::TempGameDir dir;
+    fs::path game = dir.path();
+    ASSERT_EQ(kest::test::run_program(game.string(), "./part1", "save\nquit\n").status, 0);
+    write_bytes(game / "save" / "locs.ke2", {'o', 'k'});
+    old_ = save_of(game);
+    const std::string script = "n\nsave\nlook\nquit\n";
+    ASSERT_EQ(kest::test::run_program(game.string(), "./part1", script).status, 0);
+    new_ = save_of(game);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.inject);
+        lay_out(game);
+        std::string inject = c.inject;
+        if (inject.rfind("link:", 0) == 0) inject = call("link", "linkat") + inject.substr(4);
+        kest::test::Run run = part1(game, "-e inject=" + inject, script);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_NE(run.out.find("Saving data...           " + c.says + "\n"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("Enter a command: look"), std::string::npos) << "the game ended at the save";
+        EXPECT_EQ(save_of(game), c.saved ? new_ : old_);
+        for (const auto& e : fs::directory_iterator(game))
+            EXPECT_NE(e.path().filename().string().rfind(".save", 0), 0u) << e.path();
     }
 }
 

@@ -107,6 +107,11 @@ public:
     // ---- saved games, help, about ----
     void save();
     void load();
+    // Each file operation of a save asks this first, with the name of its step
+    // ("create locs.kes", "exchange", ...); a non-zero errno value makes that
+    // operation fail with it. Empty in play; tests fail or stop a save at each step.
+    std::function<int(const std::string& step)> save_step;
+
     void help();
     void about();
 
