@@ -2,7 +2,7 @@
 # Installs the packages the build needs, where they are missing (Debian).
 set -euo pipefail
 need=()
-for pkg in g++ cmake make libgtest-dev libbenchmark-dev libsdl2-dev console-setup-linux tmux; do
+for pkg in g++ cmake make libgtest-dev libbenchmark-dev libsdl2-dev console-setup-linux tmux strace; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || need+=("$pkg")
 done
 if [ ${#need[@]} -gt 0 ]; then

@@ -22,7 +22,7 @@ constexpr int16_t carried = 0;
 constexpr int16_t out_of_play = -1;  // not yet in play, used up, given away or destroyed
 constexpr int16_t worn = -2;
 
-// Ends the program at once with this exit code (winning, losing, an unwritable save).
+// Ends the program at once with this exit code (winning or losing).
 struct GameExit {
     int code;
 };
