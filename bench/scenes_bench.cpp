@@ -12,6 +12,7 @@
 #include "graphics.h"
 #include "player.h"
 #include "terminal.h"
+#include "quiet_stdout.h"
 
 namespace {
 
@@ -34,24 +35,7 @@ private:
     gfx::terminal::Pacer pacer_{0ns};
 };
 
-// stdout goes to /dev/null while a terminal display is measured.
-class Quiet {
-public:
-    Quiet() : saved_(dup(STDOUT_FILENO)) {
-        std::fflush(stdout);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        close(null);
-    }
-    ~Quiet() {
-        std::fflush(stdout);
-        dup2(saved_, STDOUT_FILENO);
-        close(saved_);
-    }
-
-private:
-    int saved_;
-};
+using Quiet = kest::test::QuietStdout;
 
 void in_data() {
     if (chdir(KEST_DATA_DIR) != 0) std::abort();

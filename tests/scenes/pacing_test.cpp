@@ -11,6 +11,7 @@
 
 #include "scene_fixture.h"
 #include "terminal.h"
+#include "quiet_stdout.h"
 
 namespace {
 
@@ -93,24 +94,7 @@ TEST(ScrollSchedule, ARestartAnchorsTheNextStepAtOnce) {
     EXPECT_LT(ms(steady_clock::now() - before), 40.0);
 }
 
-// stdout goes to /dev/null while a terminal display draws.
-class Quiet {
-public:
-    Quiet() : saved_(dup(STDOUT_FILENO)) {
-        std::fflush(stdout);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        close(null);
-    }
-    ~Quiet() {
-        std::fflush(stdout);
-        dup2(saved_, STDOUT_FILENO);
-        close(saved_);
-    }
-
-private:
-    int saved_;
-};
+using Quiet = kest::test::QuietStdout;
 
 // Through the graphics layer and a real terminal display: a page's steps, each redrawn
 // and shown, with the scroll's own wait after each or none.
