@@ -25,9 +25,8 @@ public:
     const char* name() const override { return "blank"; }
     bool open() override { return true; }
     void close() override {}
-    void show(const gfx::Screen&, gfx::Show what) override {
-        if (what == gfx::Show::still_page) pacer_.restart(); else pacer_.pace();
-    }
+    void captured() override { pacer_.restart(); }
+    void show(const gfx::Screen&, gfx::Show) override { pacer_.pace(); }
     bool key_waiting() override { return false; }
     void delay(int ms) override { pacer_.wait_ms(ms); }
 

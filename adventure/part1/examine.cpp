@@ -29,7 +29,6 @@ struct ExamineRow {
     void (*then)(Part1&);  // what happens after the description (may be null)
 };
 
-
 bool found(Part1& g, const ExamineRow& row) {
     int16_t where = g.place(row.object);
     switch (row.found) {

@@ -13,7 +13,6 @@
 namespace kest {
 namespace {
 
-
 struct UseRow {
     const char* word;  // word 2
     int object;        // the object of word 2, which must be carried
@@ -61,10 +60,10 @@ const UseRow use_i[] = {
      "There are no%s here.",
      +[](Part1& g) {
          g.reply("You cautiously spray the repellant in the direction of the%s.\n"
-                  "The repellant hisses as it eats away at the spiders' exo-skeletons,\n"
-                  "and one by one they curl up, twitch and are still. Lady Caroline\n"
-                  "steps carefully over what is left of them.\n"
-                  "\n");
+                 "The repellant hisses as it eats away at the spiders' exo-skeletons,\n"
+                 "and one by one they curl up, twitch and are still. Lady Caroline\n"
+                 "steps carefully over what is left of them.\n"
+                 "\n");
          g.delay(50);
          g.print("\"Thank you, kind stranger, you have saved my life!\" she says,\n"
                  "and she hurries down the stairs and out of the tower.");

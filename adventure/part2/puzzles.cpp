@@ -17,7 +17,6 @@ namespace {
 
 using obj = Part2::obj;
 
-
 // ---------------------------------------------------------------- use
 
 // One row of use: word 2, the object it stands for, and what happens with word 4.

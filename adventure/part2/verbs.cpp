@@ -16,7 +16,6 @@ namespace {
 
 using obj = Part2::obj;
 
-
 // ---------------------------------------------------------------- take
 
 struct TakeRow;

@@ -29,21 +29,11 @@ int g_wake[2] = {-1, -1};                // wakes a reader waiting for a key aft
 // Colours back to normal and the cursor shown, as a shell expects to find them.
 const char reset_sequence[] = "\x1b[0m\x1b[?25h";
 
-void write_all(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-}
-
 void restore_terminal_now() {
     if (g_saved_valid && g_raw_active) {
         tcsetattr(STDIN_FILENO, TCSANOW, &g_saved);
         g_raw_active = 0;
-        if (g_ansi) write_all(STDOUT_FILENO, reset_sequence, sizeof reset_sequence - 1);
+        if (g_ansi) (void)write_all(STDOUT_FILENO, reset_sequence, sizeof reset_sequence - 1);
     }
 }
 
@@ -100,12 +90,6 @@ void on_fatal_signal(int sig) {
 }
 
 void on_exit_restore() { restore_terminal_now(); }
-
-// A terminal that has said nothing of itself, or says it is dumb, gets no escapes.
-bool terminal_takes_escapes() {
-    const char* term = std::getenv("TERM");
-    return term && *term && std::strcmp(term, "dumb") != 0;
-}
 
 // PC colour number (0..15) to the ANSI colour of the same look.
 int ansi_colour(int pc) {
@@ -426,7 +410,7 @@ private:
         restore_terminal_now();
         std::string message = std::string(program_invocation_short_name) +
                               ": cannot write the game's output: " + std::strerror(err) + "\n";
-        write_all(STDERR_FILENO, message.data(), message.size());
+        (void)write_all(STDERR_FILENO, message.data(), message.size());
         if (closing_) _exit(1);  // already on the way out: no second exit
         std::exit(1);
     }
@@ -512,6 +496,22 @@ private:
 };
 
 }  // namespace
+
+bool terminal_takes_escapes() {
+    const char* term = std::getenv("TERM");
+    return term && *term && std::strcmp(term, "dumb") != 0;
+}
+
+bool write_all(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
 
 Console& system_console() {
     static StdConsole console;

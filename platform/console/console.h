@@ -55,4 +55,13 @@ public:
 // on) once more. Between suspend() and resume() a stop leaves the terminal alone.
 Console& system_console();
 
+// Whether the terminal TERM names takes escape sequences: not when TERM is unset,
+// empty or "dumb" (an editor's shell buffer, a screen reader). The game and the scenes
+// both go by it.
+bool terminal_takes_escapes();
+
+// Writes all of data to fd, going on after interruptions; false when a write fails.
+// Safe in a signal handler.
+bool write_all(int fd, const char* data, std::size_t size);
+
 }  // namespace kest

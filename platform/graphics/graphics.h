@@ -79,7 +79,9 @@ struct Screen {
     std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * screen_width + x]; }
 };
 
-enum class Show { still_page, step };
+// What the display is asked to show: a step of a scroll (a page is shown only from its
+// first step on; its capture is told by Presenter::captured).
+enum class Show { step };
 
 // How a text display shows the screen in rows x cols character cells: one string a row,
 // each a single whole line of text cut at the width, or empty. The lines of one image

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console.h"
 #include "graphics.h"
 #include "terminal.h"
 
@@ -68,9 +69,8 @@ public:
     }
     // A new page's capture starts its scroll's schedule afresh.
     void captured() override { pacer_.restart(); }
-    void show(const Screen& screen, Show what) override {
-        // A step is shown when it is due.
-        if (what == Show::still_page) pacer_.restart(); else pacer_.pace();
+    void show(const Screen& screen, Show) override {
+        pacer_.pace();  // a step is shown when it is due
         // Back from a stop: the shell had the terminal, so everything is drawn again.
         if (terminal::repaint_due()) shown_.clear();
         struct winsize size {};
@@ -171,7 +171,7 @@ std::unique_ptr<Presenter> make_terminal_presenter(std::optional<std::chrono::na
 std::unique_ptr<Presenter> detect_display() {
     if (auto window = make_window_presenter()) return window;
     // A terminal that takes no escapes (TERM dumb or unset) gets the plain lines.
-    if (terminal::is_terminal() && terminal::understands_escapes()) return make_terminal_presenter();
+    if (terminal::is_terminal() && kest::terminal_takes_escapes()) return make_terminal_presenter();
     return make_plain_presenter();
 }
 

@@ -8,9 +8,10 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <cstdlib>
 #include <ctime>
+
+#include "console.h"
 
 namespace kest::gfx::terminal {
 
@@ -44,20 +45,13 @@ std::int64_t now_ns() {
     return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
-void write_all(const char* text, std::size_t length) {
-    while (length > 0) {
-        const ssize_t n = ::write(STDOUT_FILENO, text, length);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        text += n;
-        length -= static_cast<std::size_t>(n);
-    }
-}
+// Safe in the handlers.
+void write_out(const char* text, std::size_t length) { (void)kest::write_all(STDOUT_FILENO, text, length); }
 
 // Only async-signal-safe calls from here to the end of the handlers.
 void restore_now() {
     if (on_screen) {
-        write_all(screen_off, sizeof screen_off - 1);
+        write_out(screen_off, sizeof screen_off - 1);
         on_screen = 0;
     }
     if (have_saved) {
@@ -77,7 +71,7 @@ void on_signal(int sig) {
 
 // Puts back what this process holds of the terminal, without forgetting it.
 void pause_terminal() {
-    if (on_screen) write_all(screen_pause, sizeof screen_pause - 1);
+    if (on_screen) write_out(screen_pause, sizeof screen_pause - 1);
     if (have_saved) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
 }
 
@@ -87,7 +81,7 @@ void take_back() {
     last_progress.store(now_ns());
     if (have_saved) tcsetattr(STDIN_FILENO, TCSANOW, &keys);
     if (on_screen) {
-        write_all(screen_on, sizeof screen_on - 1);
+        write_out(screen_on, sizeof screen_on - 1);
         repaint = 1;
     }
 }
@@ -157,11 +151,6 @@ void install_handlers() {
 
 bool is_terminal() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
 
-bool understands_escapes() {
-    const char* term = std::getenv("TERM");
-    return term && *term && std::strcmp(term, "dumb") != 0;
-}
-
 void enter(bool screen) {
     install_handlers();
     if (!have_saved && isatty(STDIN_FILENO)) {
@@ -178,7 +167,7 @@ void enter(bool screen) {
     }
     if (screen && !on_screen && isatty(STDOUT_FILENO)) {
         on_screen = 1;
-        write_all(screen_on, sizeof screen_on - 1);
+        write_out(screen_on, sizeof screen_on - 1);
     }
 }
 
@@ -213,13 +202,6 @@ bool repaint_due() {
 }
 
 void note_progress() { last_progress.store(now_ns()); }
-
-void sleep_ms(int milliseconds) {
-    if (milliseconds <= 0) return;
-    struct timespec left {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
-    while (nanosleep(&left, &left) < 0 && errno == EINTR) {
-    }
-}
 
 std::chrono::steady_clock::duration stopped_total() {
     return std::chrono::nanoseconds(stopped_ns.load());

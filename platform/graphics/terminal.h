@@ -12,8 +12,6 @@
 namespace kest::gfx::terminal {
 
 bool is_terminal();  // stdin and stdout are both a terminal
-// TERM names a terminal that takes escape sequences: set, not empty, not "dumb".
-bool understands_escapes();
 
 // Keys mode: no canonical line, no echo. Changes are made with TCSANOW so that a key
 // already typed stays in the input queue. screen also switches to the terminal's
@@ -62,8 +60,6 @@ public:
 
     std::chrono::nanoseconds period() const { return period_; }
     Clock::time_point now() const { return now_(); }
-    // How far the clock is past the last deadline (zero or less when on time).
-    Clock::duration behind() const { return due_ ? now_() - *due_ : Clock::duration{}; }
     // Sleeps until the deadline on this pacer's clock, however often it is woken.
     void sleep_until(Clock::time_point due) const;
 
@@ -74,7 +70,6 @@ private:
     bool waited_ = false;                   // a wait came after the last step
 };
 
-void sleep_ms(int milliseconds);
 // Sleeps for the given time, or until woken by a signal; returns the time still left.
 std::chrono::nanoseconds sleep_for(std::chrono::nanoseconds length);
 

@@ -6,11 +6,11 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
+#include "process.h"
 #include "terminal.h"
 #include "window_module.h"
 
@@ -81,19 +81,15 @@ public:
     // updates the picture, and the window catches up; the picture is sent at the next
     // step on time or in the wait after this one. Without a period of its own (as fast
     // as it goes) every step is sent.
-    void show(const Screen& screen, Show what) override {
+    void show(const Screen& screen, Show) override {
         if (!window_) return;
-        if (what == Show::still_page) {
-            pacer_.restart();
-        } else {
-            const auto due = pacer_.step_due();
-            if (pacer_.period().count() > 0 && pacer_.now() - due > late_limit()) {
-                pending_ = &screen;
-                pump(0);
-                return;
-            }
-            sleep_until(due);
+        const auto due = pacer_.step_due();
+        if (pacer_.period().count() > 0 && pacer_.now() - due > late_limit()) {
+            pending_ = &screen;
+            pump(0);
+            return;
         }
+        sleep_until(due);
         present(screen);
         pump(0);
     }
@@ -167,14 +163,9 @@ std::string window_title(const Presenter& presenter) {
 }
 
 std::string window_module_path() {
-    char self[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return "";
-    std::string path(self, static_cast<std::size_t>(n));
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return "";
-    path.resize(slash + 1);
-    return path + KEST_WINDOW_MODULE_FILE;
+    const std::string dir = program_dir();
+    if (dir.empty()) return "";
+    return (dir == "/" ? dir : dir + "/") + KEST_WINDOW_MODULE_FILE;
 }
 
 std::unique_ptr<Presenter> make_window_presenter(std::optional<std::chrono::nanoseconds> period) {
