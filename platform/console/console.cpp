@@ -59,15 +59,18 @@ void install(int sig, void (*handler)(int)) {
 // Ctrl-Z: the terminal goes back to the shell as we found it, then we stop for real.
 void on_stop(int) {
     int saved_errno = errno;
-    if (g_owned && g_raw_active && in_foreground()) restore_terminal_now();
+    // The stop is made pending first (it is held while this handler runs): a continue
+    // that comes while the terminal is being put back then cancels it, where a stop
+    // raised after that continue would never be continued.
     signal(SIGTSTP, SIG_DFL);
+    raise(SIGTSTP);
+    if (g_owned && g_raw_active && in_foreground()) restore_terminal_now();
     sigset_t tstp;
     sigemptyset(&tstp);
     sigaddset(&tstp, SIGTSTP);
     sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
-    raise(SIGTSTP);
-    // Here again after SIGCONT, or at once where nobody can continue us (no job
-    // control): in that case nobody took the terminal back yet.
+    // Here again after SIGCONT, at once where nobody can continue us (no job control),
+    // or when a continue came before we stopped: then nobody took the terminal back yet.
     install(SIGTSTP, on_stop);
     if (!g_raw_active) take_back_now();
     errno = saved_errno;

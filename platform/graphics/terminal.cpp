@@ -22,6 +22,7 @@ struct termios keys;   // our key mode
 volatile sig_atomic_t have_saved = 0;  // key mode in force, saved holds the modes found
 volatile sig_atomic_t on_screen = 0;   // alternate screen on, cursor hidden
 volatile sig_atomic_t repaint = 0;
+volatile sig_atomic_t in_stop = 0;  // the SIGTSTP handler runs; it takes the terminal back itself
 bool handlers_installed = false;
 constexpr int caught[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 struct sigaction previous[sizeof caught / sizeof caught[0]];
@@ -92,28 +93,35 @@ void on_continue(int) {
     const std::int64_t began = stop_began.exchange(0);
     const std::int64_t since = began ? began : last_progress.load();
     if (since > 0 && now > since) stopped_ns.fetch_add(now - since);
-    take_back();
+    if (!in_stop) take_back();
     errno = saved_errno;
 }
 
 // Ctrl-Z: the terminal goes back as found while we are stopped.
 void on_stop(int) {
     const int saved_errno = errno;
+    in_stop = 1;
     stop_began.store(now_ns());
-    pause_terminal();
+    // The stop is made pending before the terminal is put back (it is held until it is
+    // unblocked here): a continue that comes meanwhile cancels it, where a stop raised
+    // after that continue would never be continued.
     struct sigaction stop_default {};
     stop_default.sa_handler = SIG_DFL;
     sigemptyset(&stop_default.sa_mask);
     sigaction(SIGTSTP, &stop_default, nullptr);
-    raise(SIGTSTP);  // held until it is unblocked here
+    raise(SIGTSTP);
+    pause_terminal();
     sigset_t tstp;
     sigemptyset(&tstp);
     sigaddset(&tstp, SIGTSTP);
     sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
-    // Continued: on_continue has run. In an orphaned process group the kernel drops
-    // the stop, and no SIGCONT comes: take the terminal back here.
-    if (stop_began.exchange(0) != 0) take_back();
+    // Running again: continued (on_continue has counted the stop), continued before we
+    // stopped, or never stopped at all in an orphaned process group, where the kernel
+    // drops the stop and no SIGCONT comes. The terminal is taken back in every case.
     sigprocmask(SIG_BLOCK, &tstp, nullptr);
+    stop_began.store(0);
+    in_stop = 0;
+    take_back();
     sigaction(SIGTSTP, &stop_action, nullptr);
     errno = saved_errno;
 }
