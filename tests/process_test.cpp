@@ -1,10 +1,12 @@
 // Finding and starting child programs the DOS way, and the pictures of the locations.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -152,6 +154,18 @@ TEST_F(ProgramsDir, LookupSeesPicturesComeAndGo) {
     age();
     program(pictures / "Twin.Exe");
     EXPECT_EQ(kest::find_program("twin", ""), "./Twin.Exe");
+}
+
+// PATH directories are looked at again only now and then, but a DOS program installed
+// along PATH while the game runs is found once that time has passed.
+TEST_F(ProgramsDir, ProgramInstalledAlongPathIsFoundAfterTheRecheck) {
+    const fs::path bin = root_ / "bin";
+    struct timespec old[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, bin.c_str(), old, 0), 0);  // unchanged for an hour
+    EXPECT_EQ(kest::find_program("LATE.EXE", bin.string()), "");
+    program(bin / "LATE.EXE");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // past the recheck
+    EXPECT_EQ(kest::find_program("LATE.EXE", bin.string()), (bin / "LATE.EXE").string());
 }
 
 TEST_F(ProgramsDir, DirectoriesAreEnteredWhateverTheCase) {
