@@ -28,7 +28,7 @@ void set_up(kest::Part1& game, int location) {
 void CommandTurn(benchmark::State& state) {
     kest::test::FakeConsole con;
     kest::Part1 game(con);
-    game.spawner = [](const std::string&) { return -1; };
+    game.spawner = [](const std::string&, const std::string&) { return -1; };
     set_up(game, 3);
     const char* const commands[] = {"examine rope", "i", "take nothing", "n"};
     size_t k = 0;
@@ -72,7 +72,7 @@ void StartUpToFirstPrompt(benchmark::State& state) {
     for (auto _ : state) {
         kest::test::FakeConsole con;  // no lines: the first read ends the game
         kest::Part1 game(con);
-        game.spawner = [](const std::string&) { return -1; };
+        game.spawner = [](const std::string&, const std::string&) { return -1; };
         benchmark::DoNotOptimize(game.main());
     }
 }

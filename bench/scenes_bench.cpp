@@ -26,7 +26,7 @@ public:
     bool open() override { return true; }
     void close() override {}
     void captured() override { pacer_.restart(); }
-    void show(const gfx::Screen&, gfx::Show) override { pacer_.pace(); }
+    void show(const gfx::Screen&) override { pacer_.pace(); }
     bool key_waiting() override { return false; }
     void delay(int ms) override { pacer_.wait_ms(ms); }
 

@@ -124,12 +124,15 @@ void SystemHost::print(std::string_view text) {
 void* SystemHost::allocate(std::size_t bytes) { return std::malloc(bytes); }
 void SystemHost::release(void* buffer) { std::free(buffer); }
 
+// The display is handed over only to a program that is there.
 int SystemHost::start_program(const char* name) {
-    std::fflush(stdout);
-    graphics_.suspend();
-    const int result = kest::spawn_program(name);
-    graphics_.resume();
-    return result;
+    return kest::spawn_program(
+        "", name,
+        [this] {
+            std::fflush(stdout);
+            graphics_.suspend();
+        },
+        [this] { graphics_.resume(); });
 }
 
 void SystemHost::exit(int status) {

@@ -11,9 +11,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include "console.h"
 #include "run_program.h"
 
 using kest::test::run_program;
@@ -83,6 +86,122 @@ TEST(PlainConsole, EndOfInputEndsTheGameCleanly) {
     }
 }
 
+
+// The PC's bare line feed keeps the column. Plain output reaches that column with
+// blanks only when text follows on the new row, so "\n\r" is an ordinary line break:
+// no line of a transcript ends in blanks the reader cannot see, and no carriage return
+// is left in it. A terminal that takes escapes moves its cursor instead.
+enum class Output { pipe, dumb_terminal, terminal };
+
+// What the console of a fresh process writes for `write` on the given output.
+std::string console_bytes(Output kind, void (*write)(kest::Console&)) {
+    int from = -1;
+    pid_t pid = -1;
+    if (kind == Output::pipe) {
+        int p[2];
+        if (pipe(p) != 0) return "pipe failed";
+        pid = fork();
+        if (pid == 0) {
+            int null = open("/dev/null", O_RDONLY);
+            dup2(null, 0);
+            dup2(p[1], 1);
+        }
+        close(p[1]);
+        from = p[0];
+    } else {
+        struct termios modes {};
+        cfmakeraw(&modes);  // the bytes as written: no line-feed translation
+        modes.c_lflag |= ICANON | ECHO;
+        struct winsize ws {};
+        ws.ws_row = 25;
+        ws.ws_col = 80;
+        pid = forkpty(&from, nullptr, &modes, &ws);
+        if (pid == 0) setenv("TERM", kind == Output::terminal ? "xterm" : "dumb", 1);
+    }
+    if (pid == 0) {
+        kest::Console& con = kest::system_console();
+        write(con);
+        con.delay(0);  // written out
+        _exit(0);
+    }
+    std::string out;
+    for (;;) {
+        struct pollfd p {from, POLLIN, 0};
+        if (poll(&p, 1, 5000) <= 0) break;
+        char buf[4096];
+        ssize_t n = read(from, buf, sizeof buf);
+        if (n <= 0) break;
+        out.append(buf, static_cast<size_t>(n));
+    }
+    close(from);
+    waitpid(pid, nullptr, 0);
+    return out;
+}
+
+TEST(PlainConsole, BareLineFeedPadsTheNewRowOnlyWhereTextFollows) {
+    struct Case {
+        const char* what;
+        void (*write)(kest::Console&);
+        const char* plain;     // through a pipe and on a dumb terminal
+        const char* terminal;  // what the cursor does on one that takes escapes
+    } cases[] = {
+        {"a return at once: a plain line break",
+         [](kest::Console& c) { c.cputs("Do you?\n\r"); c.puts("Well, no.\n"); },
+         "Do you?\nWell, no.\n", "Do you?\n\x1b[8G\r"},
+        {"text on the new row: blanks up to the column",
+         [](kest::Console& c) { c.cputs("ab\ncd"); },
+         "ab\n  cd", "ab\n\x1b[3G"},
+        {"the row ends empty",
+         [](kest::Console& c) { c.cputs("ab\n\n\r"); c.puts("x\n"); },
+         "ab\n\nx\n", "ab\n\x1b[3G\n\x1b[3G\r"},
+        {"a tab waits with the blanks",
+         [](kest::Console& c) { c.cputs("abc\n\t\n\r"); c.cputs("abc\n\tx"); },
+         "abc\n\nabc\n   \tx", "abc\n\x1b[4G\t\n\x1b[9G\r"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(console_bytes(Output::pipe, c.write), c.plain);
+        EXPECT_EQ(console_bytes(Output::dumb_terminal, c.write), c.plain);
+        // Escapes: colours around the text, and the cursor moved down and along.
+        EXPECT_NE(console_bytes(Output::terminal, c.write).find(c.terminal), std::string::npos)
+            << console_bytes(Output::terminal, c.write);
+    }
+}
+
+// Part three's speeches end their lines with "\n\r": the priest's thanks for the wine
+// and the abbot's dismissal, played through a pipe.
+TEST(PlainConsole, SpeechesEndingInLineFeedAndReturnLeaveNoBlanksOrReturns) {
+    TempGameDir dir;
+    auto run = run_program(dir.path(), "./part3",
+                           "n\nn\nw\ntake wine\ne\nn\nn\ngive wine to priest\nn\ntalk to abbot\nk\nquit\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.find('\r'), std::string::npos);
+    auto lines = lines_of(run.out);
+    auto find_line = [&](const std::string& start) {
+        size_t k = 0;
+        while (k < lines.size() && lines[k].rfind(start, 0) != 0) ++k;
+        return k;
+    };
+    // Each line of the exchange starts at the left edge and ends with its last word.
+    auto expect_whole_lines = [&](size_t first, size_t count) {
+        ASSERT_LE(first + count, lines.size()) << run.out;
+        for (size_t k = first; k < first + count; ++k) {
+            SCOPED_TRACE(lines[k]);
+            ASSERT_FALSE(lines[k].empty());
+            EXPECT_NE(lines[k].front(), ' ');
+            EXPECT_NE(lines[k].back(), ' ');
+        }
+    };
+    // The thanks in two lines, then the plain line about the drink.
+    const size_t thanks = find_line("\"Ahh. Thank you my fine fellow, I shall drink it in memory of... err...");
+    expect_whole_lines(thanks, 3);
+    EXPECT_EQ(lines[thanks + 3], "Enter a command: n");
+    // The dismissal: five lines, then the key.
+    const size_t dismissal = find_line("\"Do you have an appointment?!?\"");
+    EXPECT_EQ(lines[dismissal], "\"Do you have an appointment?!?\"");
+    expect_whole_lines(dismissal, 5);
+    EXPECT_EQ(lines[dismissal + 5], "\t\t\t[PRESS ANY KEY]");
+}
 
 // part1 with its stdout on `out_fd` (which the child keeps, the test closes), a script
 // on stdin and stderr collected. Gives up after `seconds` (status -1).

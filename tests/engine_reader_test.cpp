@@ -170,7 +170,7 @@ TEST(MainLoop, DescribesThenPromptsUntilTheLocationChanges) {
     FakeConsole con({"look", "quit"});
     RecordingWorld g(kest::part_one_profile(), con);
     std::vector<std::string> started;
-    g.spawner = [&](const std::string& name) {
+    g.spawner = [&](const std::string&, const std::string& name) {
         started.push_back(name);
         return 0;
     };
@@ -185,7 +185,7 @@ TEST(MainLoop, DescribesThenPromptsUntilTheLocationChanges) {
 TEST(MainLoop, EndOfInputEndsTheGameAsQuitDoes) {
     FakeConsole con({"jump"});
     RecordingWorld g(kest::part_three_profile(), con);
-    g.spawner = [](const std::string&) { return -1; };
+    g.spawner = [](const std::string&, const std::string&) { return -1; };
     long now = 1000;
     g.clock_seconds = [&now] { return now; };
     g.wait_next_second = [&now] { ++now; };
@@ -200,7 +200,7 @@ TEST(MainLoop, StartUpOrderOfEachPart) {
     for (const kest::Profile* p : {&kest::part_one_profile(), &kest::part_two_profile(), &kest::part_three_profile()}) {
         FakeConsole con;
         RecordingWorld g(*p, con);
-        g.spawner = [](const std::string&) { return 0; };
+        g.spawner = [](const std::string&, const std::string&) { return 0; };
         EXPECT_EQ(g.main(), 0);  // no input: ends at once
         EXPECT_EQ(g.status_setups, p->part == 2 ? 0 : 1) << "part " << p->part;
         EXPECT_EQ(g.current_location, 1);

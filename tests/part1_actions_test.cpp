@@ -247,23 +247,24 @@ TEST_F(Part1ChapterEnds, StartTheirScenesAndMoveThePlayerOn) {
         const char* name;
         void (Part1::*routine)();
         const char* program;
-        bool inside_data;
+        const char* dir;  // the directory it is started from ("": the game directory)
         int next;
         bool carries_over;  // sword and pendant become carried
     };
     const End ends[] = {
-        {"chapter I", &Part1::cut_scene_parti_end, "cut1.exe", false, 8, false},
-        {"chapter II", &Part1::cut_scene_partii_end, "cut2.exe", true, 22, true},
-        {"chapter III", &Part1::cut_scene_partiii_end, "cut3.exe", true, 40, true},
-        {"chapter IV", &Part1::cut_scene_partv_end, "cut4.exe", true, 50, false},
+        {"chapter I", &Part1::cut_scene_parti_end, "cut1.exe", "", 8, false},
+        {"chapter II", &Part1::cut_scene_partii_end, "cut2.exe", "data", 22, true},
+        {"chapter III", &Part1::cut_scene_partiii_end, "cut3.exe", "data", 40, true},
+        {"chapter IV", &Part1::cut_scene_partv_end, "cut4.exe", "data", 50, false},
     };
     for (const End& e : ends) {
         SCOPED_TRACE(e.name);
         Game t;
-        std::vector<fs::path> where;
-        t.g.spawner = [&](const std::string& name) {
+        std::vector<std::string> where;
+        t.g.spawner = [&](const std::string& dir, const std::string& name) {
             t.started.push_back(name);
-            where.push_back(fs::current_path());
+            where.push_back(dir);
+            EXPECT_EQ(fs::current_path(), dir_);
             return 0;
         };
         t.at(e.next == 8 ? 5 : e.next - 1);
@@ -276,7 +277,7 @@ TEST_F(Part1ChapterEnds, StartTheirScenesAndMoveThePlayerOn) {
         (t.g.*e.routine)();
         EXPECT_EQ(t.started, std::vector<std::string>{e.program});
         ASSERT_EQ(where.size(), 1u);
-        EXPECT_EQ(where[0], e.inside_data ? dir_ / "DATA" : dir_);
+        EXPECT_EQ(where[0], e.dir);
         EXPECT_EQ(fs::current_path(), dir_);
         EXPECT_EQ(t.g.current_location, e.next);
         EXPECT_EQ(t.g.place(obj::sword), e.carries_over ? carried : 15);
@@ -293,7 +294,7 @@ TEST_F(Part1ChapterEnds, StartTheirScenesAndMoveThePlayerOn) {
 
 TEST_F(Part1ChapterEnds, MissingSceneStillEndsTheChapter) {
     Game t;
-    t.g.spawner = [](const std::string&) { return -1; };
+    t.g.spawner = [](const std::string&, const std::string&) { return -1; };
     t.at(29);
     t.g.cut_scene_partiii_end();
     EXPECT_EQ(t.g.current_location, 40);

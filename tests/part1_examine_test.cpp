@@ -169,7 +169,7 @@ TEST_F(Part1ExamineTest, BookcaseGivesAwayTheSecretDoorOnce) {
 TEST_F(Part1ExamineTest, JadesPictureRunsFromTheGameDirectory) {
     at(61);
     put({{obj::jade, 61}});
-    g.spawner = [this](const std::string& name) {
+    g.spawner = [this](const std::string&, const std::string& name) {
         started.push_back(name);
         return -1;  // not found: nothing is said about it
     };

@@ -31,8 +31,9 @@ std::vector<Step> walk(const std::vector<std::string>& moves, const std::string&
 using kest::test::prompt;
 
 // A line of speech that ends in a bare line feed: on the PC screen the cursor goes down
-// a line and stays in its column, so the next line break comes after that many blanks.
-std::string spoken(const std::string& line) { return line + "\n" + std::string(line.size(), ' '); }
+// a line and stays in its column. Nothing follows on that row before the next line
+// break, so a transcript shows it empty, with no blanks up to the column.
+std::string spoken(const std::string& line) { return line + "\n"; }
 const std::string troll_refusal = "The Troll with not let you pass.";
 
 std::vector<Step> to_the_sanctum() {

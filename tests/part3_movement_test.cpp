@@ -294,7 +294,7 @@ TEST_F(Part3Movement, GatesClosedAndOpen) {
         auto masks_before = g.location_array;
         auto flags_before = g.status;
         int programs = 0;
-        g.spawner = [&programs](const std::string&) { return ++programs, 0; };
+        g.spawner = [&programs](const std::string&, const std::string&) { return ++programs, 0; };
         go(c.from, c.dir);
         EXPECT_EQ(g.current_location, c.to);
         EXPECT_EQ(con.take(), c.text);

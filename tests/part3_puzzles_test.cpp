@@ -584,9 +584,9 @@ TEST_F(Part3PuzzlesTest, ChapterEnds) {
             SCOPED_TRACE(std::string(e.name) + (scene_found ? "" : ", scene missing"));
             reset();
             at(e.location == 11 ? 9 : e.location == 34 ? 23 : 54);
-            std::vector<std::pair<std::string, fs::path>> runs;
-            g.spawner = [&](const std::string& name) {
-                runs.push_back({name, fs::current_path()});
+            std::vector<std::pair<std::string, std::string>> runs;
+            g.spawner = [&](const std::string& dir, const std::string& name) {
+                runs.push_back({name, dir});
                 return scene_found ? 0 : -1;
             };
             (g.*e.routine)();
@@ -595,7 +595,7 @@ TEST_F(Part3PuzzlesTest, ChapterEnds) {
             if (e.scene) {
                 ASSERT_EQ(runs.size(), 1u);
                 EXPECT_EQ(runs[0].first, e.scene);
-                EXPECT_EQ(runs[0].second, dir.path() / "DATA");
+                EXPECT_EQ(runs[0].second, "data");
             } else {
                 EXPECT_TRUE(runs.empty());
             }

@@ -41,7 +41,7 @@ protected:
     int spawn_result = 0;
 
     void SetUp() override {
-        g.spawner = [this](const std::string& name) {
+        g.spawner = [this](const std::string&, const std::string& name) {
             started.push_back(name);
             return spawn_result;
         };

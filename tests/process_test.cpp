@@ -1,10 +1,12 @@
 // Finding and starting child programs the DOS way, and the pictures of the locations.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -154,6 +156,18 @@ TEST_F(ProgramsDir, LookupSeesPicturesComeAndGo) {
     EXPECT_EQ(kest::find_program("twin", ""), "./Twin.Exe");
 }
 
+// PATH directories are looked at again only now and then, but a DOS program installed
+// along PATH while the game runs is found once that time has passed.
+TEST_F(ProgramsDir, ProgramInstalledAlongPathIsFoundAfterTheRecheck) {
+    const fs::path bin = root_ / "bin";
+    struct timespec old[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, bin.c_str(), old, 0), 0);  // unchanged for an hour
+    EXPECT_EQ(kest::find_program("LATE.EXE", bin.string()), "");
+    program(bin / "LATE.EXE");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // past the recheck
+    EXPECT_EQ(kest::find_program("LATE.EXE", bin.string()), (bin / "LATE.EXE").string());
+}
+
 TEST_F(ProgramsDir, DirectoriesAreEnteredWhateverTheCase) {
     EXPECT_EQ(kest::change_dir("data"), 0);
     EXPECT_EQ(cwd(), (game() / "DATA").string());
@@ -168,9 +182,42 @@ TEST_F(ProgramsDir, StartGivesTheExitCodeOrMinusOne) {
     program(game() / "THREE", "exit 3");
     std::ofstream(game() / "BROKEN.EXE") << "\x7f" "ELF garbage";
     fs::permissions(game() / "BROKEN.EXE", fs::perms::owner_all);
-    EXPECT_EQ(kest::spawn_program("three"), 3);
-    EXPECT_EQ(kest::spawn_program("missing.exe"), -1);
-    EXPECT_EQ(kest::spawn_program("broken.exe"), -1);
+    EXPECT_EQ(kest::spawn_program("", "three"), 3);
+    EXPECT_EQ(kest::spawn_program("", "missing.exe"), -1);
+    EXPECT_EQ(kest::spawn_program("", "broken.exe"), -1);
+}
+
+// The start is made inside the directory named, in any case, and from here when there
+// is no such directory; we never leave the directory we are in.
+TEST_F(ProgramsDir, ProgramsStartInsideTheirDirectoryWhateverItsCase) {
+    for (const fs::path& at : {game(), game() / "DATA", game() / "kest1"})
+        program(at / "WHERE", "pwd > \"" + (root_ / "where").string() + "\"");
+    const struct {
+        const char* dir;
+        fs::path ran_in;
+    } cases[] = {
+        {"data", game() / "DATA"},
+        {"KEST1", game() / "kest1"},
+        {"kest1", game() / "kest1"},
+        {"nowhere", game()},
+        {"", game()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dir);
+        fs::remove(root_ / "where");
+        int handed_over = 0, taken_back = 0;
+        EXPECT_EQ(kest::spawn_program(c.dir, "where", [&] { ++handed_over; }, [&] { ++taken_back; }), 0);
+        std::string where;
+        std::getline(std::ifstream(root_ / "where"), where);
+        EXPECT_EQ(where, c.ran_in.string());
+        EXPECT_EQ(cwd(), game().string());
+        EXPECT_EQ(handed_over, 1);
+        EXPECT_EQ(taken_back, 1);
+    }
+    // A program that is not there is not handed anything.
+    int handed_over = 0;
+    EXPECT_EQ(kest::spawn_program("kest1", "TWIN.EXE", [&] { ++handed_over; }), -1);
+    EXPECT_EQ(handed_over, 0);
 }
 
 TEST_F(ProgramsDir, PictureRunsInItsDirectoryAndTheGameComesBack) {
@@ -203,20 +250,22 @@ TEST_F(ProgramsDir, LookupFromTheDirectoryOfTheStartWithoutEnteringIt) {
     const struct {
         const char* dir;
         const char* name;
-        const char* found;  // relative to the game directory, "" for none
+        const char* start_dir;  // as spelt in the game directory, "" for the game directory
+        const char* found;      // from inside start_dir, "" for none
     } cases[] = {
-        {"kest1", "TWIN.EXE", "kest1/Twin.exe"},
-        {"KEST1", "twin.exe", "./kest1/Twin.exe"},  // names in any case
-        {"data", "INTRO1", "./DATA/INTRO1"},
-        {"kest2", "AMAZON.EXE", "./AMAZON.EXE"},   // no such directory: started from here
-        {"", "AMAZON.EXE", "./AMAZON.EXE"},
-        {"kest1", "BRIDGE.EXE", ""},                // a system program is no picture
-        {"kest1", "PINNACLE.EXE", ""},
+        {"kest1", "TWIN.EXE", "kest1", "./Twin.exe"},
+        {"KEST1", "twin.exe", "kest1", "./Twin.exe"},  // names in any case
+        {"data", "INTRO1", "DATA", "./INTRO1"},
+        {"kest2", "AMAZON.EXE", "", "./AMAZON.EXE"},  // no such directory: started from here
+        {"", "AMAZON.EXE", "", "./AMAZON.EXE"},
+        {"kest1", "BRIDGE.EXE", "kest1", ""},          // a system program is no picture
+        {"kest1", "PINNACLE.EXE", "kest1", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.dir) + "/" + c.name);
-        const std::string found = kest::find_program_from(c.dir, c.name, path);
-        EXPECT_EQ(found, c.found);
+        const kest::ProgramStart found = kest::find_program_from(c.dir, c.name, path);
+        EXPECT_EQ(found.dir, c.start_dir);
+        EXPECT_EQ(found.program, c.found);
         EXPECT_EQ(cwd(), game().string());
     }
 }
@@ -246,6 +295,7 @@ TEST_F(ProgramsDir, PictureLinesOfEachPart) {
         EXPECT_EQ(con.out, c.printed);
         EXPECT_EQ(con.textmodes, c.profile->part == 1 ? 0 : 1);
         EXPECT_EQ(cwd(), game().string());  // kest2/kest3 are missing here: never left
+        EXPECT_EQ(con.suspended, 0) << "the terminal handed over to no program";
     }
 }
 

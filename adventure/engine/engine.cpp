@@ -2,12 +2,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "process.h"
 
@@ -46,7 +42,9 @@ Engine::Engine(const Profile& p, Console& console)
       status(p.status_size, 0),
       clock_seconds(system_seconds),
       wait_next_second(sleep_to_next_second),
-      spawner(spawn_program),
+      spawner([this](const std::string& dir, const std::string& name) {
+          return spawn_program(dir, name, [this] { con.suspend(); }, [this] { con.resume(); });
+      }),
       profile(p),
       con(console) {}
 
@@ -324,27 +322,7 @@ void Engine::use_error() { print("As much as you try it just does not work."); }
 
 // ---------------------------------------------------------------- child programs
 
-int Engine::start_program(const char* dir, const char* name) {
-    // A program that is not there is known to be missing without leaving the game
-    // directory: a pictured location without its picture costs a description little more.
-    using Start = int (*)(const std::string&);
-    if (const Start* real = spawner.target<Start>(); real && *real == spawn_program) {
-        const char* path = std::getenv("PATH");
-        if (find_program_from(dir ? dir : "", name, path ? path : "").empty()) return -1;
-    }
-    int home = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    bool entered = dir && change_dir(dir) == 0;
-    con.suspend();
-    int result = spawner(name);
-    con.resume();
-    // Back to the game directory, and only if we left it: a directory that could not
-    // be entered must not leave the game one level higher.
-    if (entered) {
-        if (home < 0 || fchdir(home) != 0) (void)!chdir("..");
-    }
-    if (home >= 0) close(home);
-    return result;
-}
+int Engine::start_program(const char* dir, const char* name) { return spawner(dir ? dir : "", name); }
 
 void Engine::show_pic() {
     clrscr();

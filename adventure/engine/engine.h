@@ -100,9 +100,12 @@ public:
     void show_pic();
     void scroller();
     // Starts a program by name, inside `dir` when one is given (and found), and waits
-    // for it. The game directory is current again afterwards. -1: not started.
+    // for it. The game never leaves its directory. -1: not started.
     int start_program(const char* dir, const char* name);
-    std::function<int(const std::string&)> spawner;
+    // The start itself, given the directory to start from ("" for the game directory)
+    // and the name: the real one hands the terminal to a program that is there and
+    // takes it back; tests put their own here.
+    std::function<int(const std::string& dir, const std::string& name)> spawner;
 
     // ---- saved games, help, about ----
     void save();

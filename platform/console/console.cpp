@@ -143,6 +143,7 @@ public:
             out_ += '\n';
         }
         pending_cr_ = false;
+        pad_.clear();
         col_ = 0;
         row_len_ = 0;
     }
@@ -236,6 +237,7 @@ public:
         shown_attr_ = -1;
         col_ = 0;
         row_len_ = 0;
+        pad_.clear();
     }
 
 private:
@@ -283,6 +285,7 @@ private:
         out_ += '\n';
         col_ = 0;
         row_len_ = 0;
+        pad_.clear();
     }
 
     void put_cell(int column, int attr, char c) {
@@ -339,15 +342,17 @@ private:
         switch (c) {
         case '\n':
             if (coloured && col_ > 0) {
-                // Down one line, same column: the PC's bare line feed.
+                // Down one line, same column: the PC's bare line feed. Without escapes
+                // the blanks up to the column wait for text on the new row; a line that
+                // ends or a return to column one first leaves them out.
                 int keep = col_;
-                out_ += '\n';
-                if (ansi_)
+                newline();
+                if (ansi_) {
                     out_ += "\x1b[" + std::to_string(keep + 1) + "G";
-                else
-                    out_.append(static_cast<size_t>(keep), ' ');
-                row_len_ = 0;
-                put_cell(keep - 1, -1, ' ');
+                    put_cell(keep - 1, -1, ' ');
+                } else {
+                    pad_.assign(static_cast<size_t>(keep), ' ');
+                }
                 col_ = keep;
             } else {
                 newline();
@@ -355,7 +360,9 @@ private:
             return;
         case '\r':
             col_ = 0;
-            if (tty_)
+            if (!pad_.empty())
+                pad_.clear();  // still at column one: nothing to write
+            else if (tty_)
                 out_ += '\r';
             else
                 pending_cr_ = true;
@@ -364,9 +371,13 @@ private:
             if (tty_) out_ += '\a';
             return;
         case '\t': {
-            out_ += '\t';
             int next = (col_ / 8 + 1) * 8;
-            if (next > row_len_) put_cell(next - 1, -1, ' ');
+            if (!pad_.empty()) {
+                pad_ += '\t';  // a blank too, until text follows
+            } else {
+                out_ += '\t';
+                if (next > row_len_) put_cell(next - 1, -1, ' ');
+            }
             col_ = next;
             if (col_ >= width) newline();
             return;
@@ -378,6 +389,8 @@ private:
         if (u < 0x20 || u == 0x7f) return;
         int attr = coloured ? colour_ : clear_colour_;
         set_attr(attr);
+        out_ += pad_;
+        pad_.clear();
         out_ += c;
         put_cell(col_, attr, c);
         if (++col_ >= width) newline();  // the PC screen wraps at its right edge
@@ -490,6 +503,9 @@ private:
     int shown_attr_ = -1;
     int col_ = 0;
     bool pending_cr_ = false;
+    // Plain output after a bare line feed: the blanks (and tabs) that bring the new row
+    // to the cursor's column, written only once text follows on that row.
+    std::string pad_;
     // The screen line the cursor is on, as the player sees it, for drawing it again.
     std::array<Cell, width> row_ {};
     int row_len_ = 0;

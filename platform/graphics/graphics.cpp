@@ -217,7 +217,7 @@ void Graphics::putimage(int x, int y, const void* bitmap, int /*op: copy mode on
     // Nothing at all is drawn at a negative row, but the step is still shown; rows
     // below the screen are cut off.
     if (y < 0) {
-        if (active_) presenter_->show(screen_, Show::step);
+        if (active_) presenter_->show(screen_);
         return;
     }
     const auto* in = static_cast<const std::uint8_t*>(bitmap);
@@ -252,7 +252,7 @@ void Graphics::putimage(int x, int y, const void* bitmap, int /*op: copy mode on
     if (cap.tag == tag && tag != 0)
         for (const TextRun& run : cap.runs)
             if (y + run.y < screen_height) screen_.runs.push_back({x + run.x, y + run.y, y, run.text, image});
-    if (active_) presenter_->show(screen_, Show::step);
+    if (active_) presenter_->show(screen_);
 }
 
 void Graphics::restorecrtmode() { shut_display(); }

@@ -79,10 +79,6 @@ struct Screen {
     std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * screen_width + x]; }
 };
 
-// What the display is asked to show: a step of a scroll (a page is shown only from its
-// first step on; its capture is told by Presenter::captured).
-enum class Show { step };
-
 // How a text display shows the screen in rows x cols character cells: one string a row,
 // each a single whole line of text cut at the width, or empty. The lines of one image
 // stand one to a row (a paragraph gap leaves a row empty), from the row where the
@@ -99,7 +95,9 @@ public:
     virtual const char* name() const = 0;
     virtual bool open() = 0;
     virtual void close() = 0;
-    virtual void show(const Screen& screen, Show what) = 0;
+    // A step of a scroll: a page is shown only from its first step on (its capture is
+    // told by captured()).
+    virtual void show(const Screen& screen) = 0;
     // Plain lines show no frames, so the steps need not be drawn at all.
     virtual bool shows_frames() const { return true; }
     virtual void text_drawn(const TextRun&) {}

@@ -29,7 +29,7 @@ public:
         return true;
     }
     void close() override { std::fflush(stdout); }
-    void show(const Screen&, Show) override {}
+    void show(const Screen&) override {}
     bool shows_frames() const override { return false; }
     void text_drawn(const TextRun& run) override {
         if (last_y_ >= 0 && run.y - last_y_ >= paragraph_gap) std::fputs("\n", stdout);
@@ -69,7 +69,7 @@ public:
     }
     // A new page's capture starts its scroll's schedule afresh.
     void captured() override { pacer_.restart(); }
-    void show(const Screen& screen, Show) override {
+    void show(const Screen& screen) override {
         pacer_.pace();  // a step is shown when it is due
         // Back from a stop: the shell had the terminal, so everything is drawn again.
         if (terminal::repaint_due()) shown_.clear();

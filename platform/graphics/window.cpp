@@ -81,7 +81,7 @@ public:
     // updates the picture, and the window catches up; the picture is sent at the next
     // step on time or in the wait after this one. Without a period of its own (as fast
     // as it goes) every step is sent.
-    void show(const Screen& screen, Show) override {
+    void show(const Screen& screen) override {
         if (!window_) return;
         const auto due = pacer_.step_due();
         if (pacer_.period().count() > 0 && pacer_.now() - due > late_limit()) {

@@ -154,22 +154,33 @@ const Listing* listing_along_path(const std::string& dir) {
     return listing_of(dir.c_str(), st);
 }
 
-// The entry of `dir` (described by `l`) named `name` in any case, an exact match first.
+// How the entry of `dir` (described by `l`) named `name` in any case is spelt there, an
+// exact match first; "" when there is none.
 std::string find_in(const Listing* l, const std::string& dir, const std::string& name, bool want_dir) {
     if (!l || name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") return "";
     if (!l->readable) {
         // A directory we may search but not read: only the exact name can be found.
-        std::string exact = join(dir, name);
-        return fits(exact, want_dir) ? exact : "";
+        return fits(join(dir, name), want_dir) ? name : "";
     }
     auto at = l->names.find(fold(name));
     if (at == l->names.end()) return "";
     const std::vector<std::string>& spellings = at->second;
     for (const std::string& s : spellings)
-        if (s == name && fits(join(dir, s), want_dir)) return join(dir, s);
+        if (s == name && fits(join(dir, s), want_dir)) return s;
     for (const std::string& s : spellings)
-        if (s != name && fits(join(dir, s), want_dir)) return join(dir, s);
+        if (s != name && fits(join(dir, s), want_dir)) return s;
     return "";
+}
+
+// The directory `name` below the current one as it is spelt here: the name itself when
+// it names a directory, any other spelling of it after; "" when there is none. `st`
+// gets the directory's status.
+std::string dir_here(const std::string& name, struct stat& st) {
+    if (name.empty() || name.find('/') != std::string::npos) return "";
+    if (stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return name;
+    const std::string other = find_in(listing_of("."), ".", name, true);
+    if (other.empty() || stat(other.c_str(), &st) != 0) return "";
+    return other;
 }
 
 // ---------------------------------------------------------------- signals around a child
@@ -244,13 +255,14 @@ void program_start() {
 
 std::string find_entry(const std::string& dir, const std::string& name, bool want_dir) {
     if (name.empty() || name.find('/') != std::string::npos) return "";
-    return find_in(listing_of(dir), dir, name, want_dir);
+    const std::string spelt = find_in(listing_of(dir), dir, name, want_dir);
+    return spelt.empty() ? "" : join(dir, spelt);
 }
 
 namespace {
 
-// The lookup as made from inside `base` (the directory of the start), with `start_dir`
-// its listing.
+// The lookup as made from inside `base` (the directory of the start, relative to the
+// current one), with `start_dir` its listing; the path found is relative to `base`.
 std::string find_program_in(const std::string& base, const Listing* start_dir, const std::string& name,
                             const std::string& path) {
     if (name.empty() || name.find('/') != std::string::npos) return "";
@@ -269,8 +281,8 @@ std::string find_program_in(const std::string& base, const Listing* start_dir, c
         here = {name};
     }
     for (const auto& n : here) {
-        std::string full = find_in(start_dir, base, n, false);
-        if (!full.empty()) return full;
+        std::string spelt = find_in(start_dir, base, n, false);
+        if (!spelt.empty()) return join(".", spelt);
     }
     if (along_path.empty()) return "";
     size_t start = 0;
@@ -279,11 +291,14 @@ std::string find_program_in(const std::string& base, const Listing* start_dir, c
         if (colon == std::string::npos) colon = path.size();
         // An empty entry of PATH means the current directory, already searched first.
         if (colon > start) {
+            // A relative entry is taken from inside the directory of the start.
             const std::string dir = path.substr(start, colon - start);
-            const Listing* listing = listing_along_path(dir);
+            std::string joined;
+            const std::string& from_here = dir[0] == '/' ? dir : (joined = join(base, dir));
+            const Listing* listing = listing_along_path(from_here);
             for (const auto& n : along_path) {
-                std::string full = find_in(listing, dir, n, false);
-                if (!full.empty()) return full;
+                std::string spelt = find_in(listing, from_here, n, false);
+                if (!spelt.empty()) return join(dir, spelt);
             }
         }
         start = colon + 1;
@@ -297,33 +312,30 @@ std::string find_program(const std::string& name, const std::string& path) {
     return find_program_in(".", listing_of("."), name, path);
 }
 
-std::string find_program_from(const std::string& dir, const std::string& name, const std::string& path) {
-    // The directory as it is spelt first (one look at it serves for its listing too),
-    // any other spelling after; without it, the start is made from here.
+ProgramStart find_program_from(const std::string& dir, const std::string& name, const std::string& path) {
+    // Without the directory the start is made from here. One look at it serves for its
+    // listing too.
     struct stat st {};
-    if (!dir.empty() && dir.find('/') == std::string::npos && stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-        return find_program_in(dir, listing_of(dir.c_str(), st), name, path);
-    const std::string other = dir.empty() ? "" : find_entry(".", dir, true);
-    if (!other.empty()) return find_program_in(other, listing_of(other), name, path);
-    return find_program(name, path);
+    const std::string spelt = dir_here(dir, st);
+    if (spelt.empty()) return {"", find_program(name, path)};
+    return {spelt, find_program_in(spelt, listing_of(spelt.c_str(), st), name, path)};
 }
 
 int change_dir(const std::string& name) {
     if (name == "..") return chdir("..") == 0 ? 0 : -1;
-    if (name.empty() || name.find('/') != std::string::npos) return -1;
-    // The name as it is spelt first; any other spelling of it after.
-    if (chdir(name.c_str()) == 0) return 0;
-    std::string full = find_entry(".", name, true);
-    if (full.empty()) return -1;
-    return chdir(full.c_str()) == 0 ? 0 : -1;
+    struct stat st {};
+    const std::string spelt = dir_here(name, st);
+    return !spelt.empty() && chdir(spelt.c_str()) == 0 ? 0 : -1;
 }
 
 // ---------------------------------------------------------------- start
 
-int spawn_program(const std::string& name) {
+int spawn_program(const std::string& dir, const std::string& name, const std::function<void()>& before,
+                  const std::function<void()>& after) {
     const char* p = std::getenv("PATH");
-    std::string full = find_program(name, p ? p : "");
-    if (full.empty()) return -1;
+    const ProgramStart found = find_program_from(dir, name, p ? p : "");
+    if (found.program.empty()) return -1;
+    if (before) before();
 
     // The signals that end us are held back until the child's id is known, so one that
     // arrives just before the start is passed on all the same.
@@ -364,11 +376,17 @@ int spawn_program(const std::string& name) {
     posix_spawnattr_setsigdefault(&attr, &defaults);
     posix_spawnattr_setsigmask(&attr, &old_mask);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    // The child enters the directory of the start itself; we stay where we are, so a
+    // directory that cannot be entered only means the program cannot be started.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!found.dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, found.dir.c_str());
 
     std::string arg0 = name;
     char* argv[] = {arg0.data(), nullptr};
     pid_t pid = 0;
-    int rc = posix_spawn(&pid, full.c_str(), nullptr, &attr, argv, environ);
+    int rc = posix_spawn(&pid, found.program.c_str(), &actions, &attr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
 
     int result = -1;
@@ -392,6 +410,7 @@ int spawn_program(const std::string& name) {
         raise(sig);  // held back until the mask is restored below
     }
     sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+    if (after) after();
     return result;
 }
 

@@ -9,6 +9,7 @@
 // picture's name, such as bridge, is never run in the picture's place.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace kest {
@@ -27,10 +28,16 @@ std::string program_dir();
 // `path` is the search path (the PATH variable's value).
 std::string find_program(const std::string& name, const std::string& path);
 
-// The same lookup as made once the directory `dir` below the current one (any case)
-// has been entered, from the current one when there is no such directory; the path
-// found is relative to the current directory. Nothing changes directory.
-std::string find_program_from(const std::string& dir, const std::string& name, const std::string& path);
+// Where a start from the directory `dir` below the current one finds its program: that
+// directory as it is spelt here ("" when there is no such directory and the start is
+// made from the current one) and the program's path from inside it ("" for none).
+struct ProgramStart {
+    std::string dir;
+    std::string program;
+};
+
+// The lookup as made once `dir` (any case) has been entered, without entering it.
+ProgramStart find_program_from(const std::string& dir, const std::string& name, const std::string& path);
 
 // The entry of `dir` whose name equals `name` ignoring case (an exact match first),
 // or "" when there is none. `want_dir` asks for a directory, otherwise an executable file.
@@ -40,13 +47,19 @@ std::string find_entry(const std::string& dir, const std::string& name, bool wan
 // Returns 0, or -1 when there is no such directory.
 int change_dir(const std::string& name);
 
-// Start the program by name with no arguments and the parent's environment, and wait
-// for it. Returns its exit code, or -1 when it cannot be found or started.
+// Start the program by name from the directory `dir` below the current one (any case;
+// from the current one when `dir` is "" or there is no such directory), with no
+// arguments and the parent's environment, and wait for it. Returns its exit code, or -1
+// when it cannot be found or started. The program is looked up once, before anything
+// else: `before` and `after` (handing the terminal over and taking it back) run only
+// around a program that is there. The child enters `dir` itself, so our own current
+// directory never changes, whether or not `dir` can be entered.
 //
 // While the child runs, Ctrl-C and Ctrl-\ are its business (the terminal sends them to
 // it directly), and SIGTERM or SIGHUP sent to us is passed on to it. Once the child is
 // gone, a SIGTERM or SIGHUP that came meanwhile is raised again here, so the program
 // ends by it through its usual handler (which puts the terminal back).
-int spawn_program(const std::string& name);
+int spawn_program(const std::string& dir, const std::string& name, const std::function<void()>& before = {},
+                  const std::function<void()>& after = {});
 
 }  // namespace kest

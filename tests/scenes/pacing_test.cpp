@@ -42,6 +42,7 @@ TEST(ScrollSchedule, EveryStepKeepsItsDeadlineFromTheScrollsStart) {
         {"one step drawn 150 ms late, the rest on time", sixtieth, 20ms, 30, 150ms, 0ms, 20ms},
         {"150 ms spent stopped moves the later steps 150 ms", sixtieth, 20ms, 30, 150ms, 150ms, 20ms},
         {"no waits: one step per period of the display", 10ms, 0ms, -1, 0ms, 0ms, 10ms},
+        {"no waits: one step drawn 100 ms late, the rest on time", 10ms, 0ms, 30, 100ms, 0ms, 10ms},
     };
     for (const ScheduleCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -99,9 +99,8 @@ TEST_F(PlayerTest, AScrollThatIsNotStoppedEndsWithThePageAtTheTop) {
 TEST_F(PlayerTest, AKeyWaitingBeforeTheFirstStepDrawsNothingOnAnyPageAndIsNotRead) {
     host_.key_after_tests = 0;
     EXPECT_EQ(run(intro2), 0);
-    EXPECT_EQ(log_.steps, 0);
+    EXPECT_EQ(log_.steps, 0) << "nothing of a page is shown before its first step";
     EXPECT_EQ(log_.still, 7) << "each page is drawn and captured";
-    EXPECT_EQ(log_.not_steps, 0) << "nothing of a page is shown before its first step";
     EXPECT_EQ(host_.keys_read, 0);
     EXPECT_EQ(host_.allocations, 7);
     EXPECT_EQ(host_.live_buffers, 0);

@@ -24,7 +24,6 @@ struct Log {
     std::vector<std::string> events;
     int steps = 0;
     int still = 0;        // pages captured
-    int not_steps = 0;    // screens shown other than steps: never
     bool open = false;
     std::string joined() const {
         std::string out;
@@ -46,14 +45,9 @@ public:
         log_.open = false;
         log_.events.push_back("C");
     }
-    void show(const kest::gfx::Screen&, kest::gfx::Show what) override {
-        if (what == kest::gfx::Show::step) {
-            ++log_.steps;
-            log_.events.push_back("D");
-        } else {
-            ++log_.not_steps;
-            log_.events.push_back("X");
-        }
+    void show(const kest::gfx::Screen&) override {
+        ++log_.steps;
+        log_.events.push_back("D");
     }
     void captured() override {
         ++log_.still;

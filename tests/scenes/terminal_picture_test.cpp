@@ -41,8 +41,7 @@ public:
     const char* name() const override { return "grid"; }
     bool open() override { return true; }
     void close() override {}
-    void show(const Screen& screen, Show what) override {
-        if (what != Show::step) ++not_steps;
+    void show(const Screen& screen) override {
         ++steps;
         for (auto [rows, cols] : sizes) {
             const auto grid = terminal_picture(screen, rows, cols);
@@ -62,7 +61,7 @@ public:
     bool key_waiting() override { return false; }
     void delay(int) override {}
 
-    int steps = 0, not_steps = 0, bad = 0;
+    int steps = 0, bad = 0;
     std::map<std::pair<int, int>, std::vector<std::string>> last_;
 
 private:
@@ -106,7 +105,6 @@ TEST(TerminalPicture, EveryStepOfEverySceneShowsOneWholeLineToARowAtEverySize) {
         for (std::size_t k = 0; k < scene->pages.size(); ++k) player.show_page(scene->pages[k], k == 0);
         ASSERT_NE(checker, nullptr);
         EXPECT_EQ(checker->bad, 0);
-        EXPECT_EQ(checker->not_steps, 0) << "a page shows first with its first step";
         // At rest at the top, the last page reads from the top in order, a blank row where
         // a page starts ten rows down or a paragraph begins.
         const auto& page = scene->pages.back();

@@ -21,7 +21,7 @@ struct WorldGame {
     std::vector<std::string> started;
 
     WorldGame() {
-        g.spawner = [this](const std::string& name) {
+        g.spawner = [this](const std::string&, const std::string& name) {
             started.push_back(name);
             return 0;
         };
