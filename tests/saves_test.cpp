@@ -556,8 +556,8 @@ protected:
         {"the first save", false, false},
     };
 
-    // The game directory as the player left it: part two's game, a note and a folder
-    // of maps in "save", and part three's game saved from `old_`.
+    // The game directory as the player left it: part two's game and a note in
+    // "save", and part three's game saved from `old_`.
     void lay_out(const Mode& m) {
         for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
         old_ = {};
@@ -568,8 +568,6 @@ protected:
         fill(other, 4);
         other.save();
         write_bytes(dir_ / "save" / "notes.txt", {'m', 'a', 'p'});
-        fs::create_directory(dir_ / "save" / "maps");
-        write_bytes(dir_ / "save" / "maps" / "route", {'n', 'n', 'e'});
         kest::Part3 g(con);
         fill(g, 2);
         g.save();
@@ -698,8 +696,9 @@ TEST_F(SaveStepsTest, FailingAtAnyStepPrintsItsTextKeepsThePreviousGameAndGoesOn
             SCOPED_TRACE("failing " + failing);
             // What the player is told, and whether the new game is in place after all:
             // a file that cannot be made or written has its texts; a link that fails
-            // is made good by a copy; after the swap only tidying is left; anything
-            // else on the way stops the save with the first file's text.
+            // is made good by a copy; a lock the file system refuses is done without;
+            // after the swap only tidying is left; anything else on the way stops the
+            // save with the first file's text.
             std::string says;
             bool saved = false;
             bool file_step = false;
@@ -712,7 +711,8 @@ TEST_F(SaveStepsTest, FailingAtAnyStepPrintsItsTextKeepsThePreviousGameAndGoesOn
                 if (file_step) break;
             }
             if (!file_step) {
-                saved = failing.rfind("link ", 0) == 0 || failing == "sync game directory" || failing == "remove old";
+                saved = failing.rfind("link ", 0) == 0 || failing == "lock" || failing == "sync game directory" ||
+                        failing == "remove old";
                 if (!saved) says = part3_open_errors[0];
             }
 
@@ -863,8 +863,8 @@ TEST_F(SaveStepsTest, ReadOnlyPlacesKeepThePreviousGameAndTheGameGoesOn) {
             fs::permissions(dir_ / "save", fs::perms::all);
             EXPECT_EQ(keepsakes(dir_ / "save", ".ke3"), kept_);
             EXPECT_EQ(entries(dir_ / "save"), (std::vector<std::string>{"cl.ke2", "cl.ke3", "csh.ke3", "locs.ke2",
-                                                                        "locs.ke3", "maps", "notes.txt", "obj.ke2",
-                                                                        "obj.ke3", "stat.ke2", "stat.ke3"}))
+                                                                        "locs.ke3", "notes.txt", "obj.ke2", "obj.ke3",
+                                                                        "stat.ke2", "stat.ke3"}))
                 << "no temporaries left";
         }
     }
