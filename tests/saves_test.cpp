@@ -1146,8 +1146,8 @@ TEST_F(RealSaveTest, ALoadDuringASaveReadsOneGameWhole) {
 
     kest::test::Run loading;
     std::thread slow([&] {
-        loading = traced(game, "-e trace=openat -e inject=openat:delay_enter=600000:when=" + std::to_string(starting + 1) + "+",
-                         load, trace.string());
+        const std::string later = std::to_string(starting + 1) + "+";
+        loading = traced(game, "-e trace=openat -e inject=openat:delay_enter=600000:when=" + later, load, trace.string());
     });
     // The object table has been opened.
     bool opened = wait_for([&] { return std::regex_search(text_of(trace), std::regex("obj\\.kes.*= [0-9]")); });
@@ -1208,7 +1208,8 @@ std::map<std::string, std::string> others_of(const fs::path& dir) {
         if (e.path().extension() == ".kes") continue;
         struct stat st {};
         EXPECT_EQ(lstat(e.path().c_str(), &st), 0);
-        std::string what = std::to_string(st.st_mode) + " " + std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid);
+        std::string what =
+            std::to_string(st.st_mode) + " " + std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid);
         if (S_ISREG(st.st_mode)) {
             Bytes b = read_bytes(e.path());
             what += " " + std::string(b.begin(), b.end());

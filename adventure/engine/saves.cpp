@@ -213,7 +213,8 @@ Place locate() {
     // it is found.
     std::vector<char> buffer(static_cast<size_t>(st.st_size) + 2);
     ssize_t n = readlink("save", buffer.data(), buffer.size());
-    std::string target = n > 0 && static_cast<size_t>(n) < buffer.size() ? std::string(buffer.data(), static_cast<size_t>(n)) : "";
+    std::string target;
+    if (n > 0 && static_cast<size_t>(n) < buffer.size()) target.assign(buffer.data(), static_cast<size_t>(n));
     while (target.size() > 1 && target.back() == '/') target.pop_back();
     size_t slash = target.find_last_of('/');
     std::string holder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
