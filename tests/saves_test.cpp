@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdlib>
 #include <cstdint>
@@ -12,11 +13,15 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <grp.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -472,6 +477,10 @@ TEST_F(SavesTest, LoadRefusesMissingOrOutOfRangeSavedGamesWhole) {
              fs::remove(s / "obj.ke2");
              fs::create_directory(s / "obj.ke2");
          }, "\nThe saved game cannot be read.\n"},
+        {1, "obj a device", [](const fs::path& s) {
+             fs::remove(s / "obj.kes");
+             fs::create_symlink("/dev/zero", s / "obj.kes");
+         }, "\nThe saved game cannot be read.\n"},
     };
     const char* load_text[] = {"", "Loading file...          ", "Loading file...          ", "Loading file..."};
     for (const Case& c : cases) {
@@ -556,8 +565,8 @@ protected:
         {"the first save", false, false},
     };
 
-    // The game directory as the player left it: part two's game, a note and a folder
-    // of maps in "save", and part three's game saved from `old_`.
+    // The game directory as the player left it: part two's game and a note in
+    // "save", and part three's game saved from `old_`.
     void lay_out(const Mode& m) {
         for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
         old_ = {};
@@ -568,8 +577,6 @@ protected:
         fill(other, 4);
         other.save();
         write_bytes(dir_ / "save" / "notes.txt", {'m', 'a', 'p'});
-        fs::create_directory(dir_ / "save" / "maps");
-        write_bytes(dir_ / "save" / "maps" / "route", {'n', 'n', 'e'});
         kest::Part3 g(con);
         fill(g, 2);
         g.save();
@@ -698,8 +705,9 @@ TEST_F(SaveStepsTest, FailingAtAnyStepPrintsItsTextKeepsThePreviousGameAndGoesOn
             SCOPED_TRACE("failing " + failing);
             // What the player is told, and whether the new game is in place after all:
             // a file that cannot be made or written has its texts; a link that fails
-            // is made good by a copy; after the swap only tidying is left; anything
-            // else on the way stops the save with the first file's text.
+            // is made good by a copy; a lock the file system refuses is done without;
+            // after the swap only tidying is left; anything else on the way stops the
+            // save with the first file's text.
             std::string says;
             bool saved = false;
             bool file_step = false;
@@ -712,7 +720,8 @@ TEST_F(SaveStepsTest, FailingAtAnyStepPrintsItsTextKeepsThePreviousGameAndGoesOn
                 if (file_step) break;
             }
             if (!file_step) {
-                saved = failing.rfind("link ", 0) == 0 || failing == "sync game directory" || failing == "remove old";
+                saved = failing.rfind("link ", 0) == 0 || failing == "lock" || failing == "sync game directory" ||
+                        failing == "remove old";
                 if (!saved) says = part3_open_errors[0];
             }
 
@@ -793,6 +802,53 @@ TEST_F(SaveStepsTest, SaveThroughALinkKeepsTheLink) {
     EXPECT_EQ(loaded(), "new");
 }
 
+// A link to a directory not made yet: the first save makes it where the link points,
+// and a load finds a game that an earlier save set aside beside it; a link into a
+// directory that is not there is refused. Nothing is written beside the link.
+TEST_F(SaveStepsTest, SaveThroughALinkToNowhereGoesWhereItPoints) {
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        const char* before;  // the game a load finds first
+        std::string says;
+        const char* then;
+    };
+    const fs::path target = dir_ / "disk" / "kest-saves";
+    const std::vector<Case> cases = {
+        {"a directory to be made", [&] { fs::create_directory(dir_ / "disk"); }, "none", "", "new"},
+        {"a game set aside beside it",
+         [&] {
+             fs::create_directory(dir_ / "disk");
+             fs::rename(dir_ / "save", dir_ / "disk" / ".kest-saves.old");
+         },
+         "old", "", "new"},
+        {"a directory that is not there", [] {}, "none", "Error opening file      ", "none"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lay_out(modes[c.before == std::string("old") ? 0 : 2]);
+        c.prepare();
+        fs::create_directory_symlink("disk/kest-saves", dir_ / "save");
+        const bool disk = fs::exists(dir_ / "disk");
+        EXPECT_EQ(loaded(), c.before);
+        FakeConsole con;
+        auto g = new_game(con);
+        g->save();
+        EXPECT_EQ(con.take(), "Saving data..." + c.says);
+        EXPECT_EQ(loaded(), c.then);
+        EXPECT_TRUE(fs::is_symlink(dir_ / "save"));
+        EXPECT_EQ(entries(dir_), (disk ? std::vector<std::string>{"disk", "save"} : std::vector<std::string>{"save"}));
+        if (!disk) continue;
+        EXPECT_EQ(entries(dir_ / "disk"), std::vector<std::string>{"kest-saves"});
+        EXPECT_EQ(keepsakes(target, ".ke3"), kept_);
+        // And the next save swaps beside it.
+        g->save();
+        EXPECT_EQ(con.take(), "Saving data...");
+        EXPECT_EQ(entries(dir_ / "disk"), std::vector<std::string>{"kest-saves"});
+        EXPECT_EQ(loaded(), "new");
+    }
+}
+
 // Places the game may not write, tried as an ordinary user would meet them (as user
 // nobody when the tests run as root, whom no permission stops).
 TEST_F(SaveStepsTest, ReadOnlyPlacesKeepThePreviousGameAndTheGameGoesOn) {
@@ -863,8 +919,8 @@ TEST_F(SaveStepsTest, ReadOnlyPlacesKeepThePreviousGameAndTheGameGoesOn) {
             fs::permissions(dir_ / "save", fs::perms::all);
             EXPECT_EQ(keepsakes(dir_ / "save", ".ke3"), kept_);
             EXPECT_EQ(entries(dir_ / "save"), (std::vector<std::string>{"cl.ke2", "cl.ke3", "csh.ke3", "locs.ke2",
-                                                                        "locs.ke3", "maps", "notes.txt", "obj.ke2",
-                                                                        "obj.ke3", "stat.ke2", "stat.ke3"}))
+                                                                        "locs.ke3", "notes.txt", "obj.ke2", "obj.ke3",
+                                                                        "stat.ke2", "stat.ke3"}))
                 << "no temporaries left";
         }
     }
@@ -890,17 +946,34 @@ protected:
         for (const auto& [name, bytes] : old_) write_bytes(game / "save" / name, bytes);
     }
 
-    kest::test::Run part1(const fs::path& game, const std::string& strace_options, const std::string& script) {
-        std::ofstream sh(game / "traced");
-        // (A sanitizer's leak check cannot run under a tracer.)
-        sh << "#!/bin/sh\nASAN_OPTIONS=detect_leaks=0 exec /usr/bin/strace -o /dev/null " << strace_options
-           << " ./part1\n";
+    // A part run by a shell line that ends in its name (`how` may be empty).
+    static kest::test::Run run_as(const fs::path& game, const std::string& how, const std::string& part,
+                                  const std::string& script) {
+        const std::string runner = "run-" + part;
+        std::ofstream sh(game / runner);
+        sh << "#!/bin/sh\n" << how << " ./" << part << "\n";
         sh.close();
-        fs::permissions(game / "traced", fs::perms::owner_all);
-        return kest::test::run_program(game.string(), "./traced", script);
+        fs::permissions(game / runner, fs::perms::owner_all);
+        return kest::test::run_program(game.string(), "./" + runner, script);
+    }
+
+    // A part (part one unless told) under strace, its trace written to `trace`.
+    static kest::test::Run traced(const fs::path& game, const std::string& strace_options, const std::string& script,
+                                 const std::string& trace = "/dev/null", const std::string& part = "part1") {
+        // (A sanitizer's leak check cannot run under a tracer.)
+        return run_as(game, "ASAN_OPTIONS=detect_leaks=0 exec /usr/bin/strace -o " + trace + " " + strace_options,
+                      part, script);
     }
 
     static std::map<std::string, Bytes> save_of(const fs::path& game) { return keepsakes(game / "save", ""); }
+
+    // What saves left beside the saved game.
+    static std::vector<std::string> leftovers(const fs::path& game) {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(game))
+            if (e.path().filename().string().rfind(".save", 0) == 0) names.push_back(e.path().filename().string());
+        return names;
+    }
 
     // The name of a call as this machine's C library makes it (link() is linkat where
     // there is no link call).
@@ -940,7 +1013,7 @@ TEST_F(RealSaveTest, KilledAtEveryCallOfASaveLeavesOneWholeGame) {
         for (int n = 1; !finished && n <= most; ++n) {
             SCOPED_TRACE(call + " number " + std::to_string(n));
             lay_out(game);
-            kest::test::Run run = part1(game, "-e inject=" + call + ":signal=KILL:when=" + std::to_string(n), script);
+            kest::test::Run run = traced(game, "-e inject=" + call + ":signal=KILL:when=" + std::to_string(n), script);
             finished = run.status == 0;
             if (!finished) {
                 ++killed;
@@ -951,8 +1024,7 @@ TEST_F(RealSaveTest, KilledAtEveryCallOfASaveLeavesOneWholeGame) {
             // The next save tidies up and saves whole.
             ASSERT_EQ(kest::test::run_program(game.string(), "./part1", script).status, 0);
             EXPECT_EQ(save_of(game), new_);
-            for (const auto& e : fs::directory_iterator(game))
-                EXPECT_NE(e.path().filename().string().rfind(".save", 0), 0u) << e.path();
+            EXPECT_EQ(leftovers(game), std::vector<std::string>{});
         }
         EXPECT_TRUE(finished || most < 20) << "the save got through";
         EXPECT_GE(killed, 1) << "a save makes a " << call << " call";
@@ -972,6 +1044,8 @@ TEST_F(RealSaveTest, FailedCallsAreToldAndThePlayGoesOn) {
         {"fsync:error=EIO:when=4", "File write error", false},                  // cl.kes
         {"link:error=EXDEV", "", true},                                          // copied instead
         {"renameat2:error=EINVAL", "", true},                                    // no exchange here
+        {"renameat2:error=EBUSY", "", true},                                     // a mount point: in place
+        {"renameat2:error=EXDEV", "", true},
     };
     kest::test::TempGameDir dir;
     fs::path game = dir.path();
@@ -987,13 +1061,287 @@ TEST_F(RealSaveTest, FailedCallsAreToldAndThePlayGoesOn) {
         lay_out(game);
         std::string inject = c.inject;
         if (inject.rfind("link:", 0) == 0) inject = call("link", "linkat") + inject.substr(4);
-        kest::test::Run run = part1(game, "-e inject=" + inject, script);
+        kest::test::Run run = traced(game, "-e inject=" + inject, script);
         EXPECT_EQ(run.status, 0);
         EXPECT_NE(run.out.find("Saving data...           " + c.says + "\n"), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("Enter a command: look"), std::string::npos) << "the game ended at the save";
         EXPECT_EQ(save_of(game), c.saved ? new_ : old_);
-        for (const auto& e : fs::directory_iterator(game))
-            EXPECT_NE(e.path().filename().string().rfind(".save", 0), 0u) << e.path();
+        EXPECT_EQ(leftovers(game), std::vector<std::string>{});
+    }
+}
+
+// Waits until `ready` holds, for half a minute at most.
+bool wait_for(const std::function<bool()>& ready) {
+    for (int k = 0; k < 1500; ++k) {
+        if (ready()) return true;
+        usleep(20000);
+    }
+    return false;
+}
+
+std::string text_of(const fs::path& p) {
+    std::ifstream in(p);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+const std::string part1_saved = "Saving data...           \n";  // and no error after it
+const std::string take_the_rope = "n\nu\ntake rope\nsave\nquit\n";
+
+// Part two's save held up at its swap while part one saves: the second save waits for
+// the first, and both games end in save/.
+TEST_F(RealSaveTest, TwoPartsSavingAtOnceBothEndWhole) {
+    kest::test::TempGameDir dir;
+    fs::path game = dir.path();
+    // The two games as each is saved alone.
+    ASSERT_EQ(kest::test::run_program(game.string(), "./part2", "save\nquit\n").status, 0);
+    ASSERT_EQ(kest::test::run_program(game.string(), "./part1", take_the_rope).status, 0);
+    const std::map<std::string, Bytes> both = save_of(game);
+    ASSERT_EQ(both.size(), 8u);
+    fs::remove_all(game / "save");
+    ASSERT_EQ(kest::test::run_program(game.string(), "./part1", "save\nquit\n").status, 0);
+    ASSERT_NE(save_of(game).at("obj.kes"), both.at("obj.kes"));
+
+    kest::test::Run second;
+    std::thread slow([&] {
+        second = traced(game, "-e inject=renameat2:delay_enter=1500000", "save\nquit\n", "/dev/null", "part2");
+    });
+    bool saving = wait_for([&] { return !leftovers(game).empty(); });  // its new directory is there
+    kest::test::Run first = kest::test::run_program(game.string(), "./part1", take_the_rope);
+    slow.join();
+    ASSERT_TRUE(saving) << "part two never began to save: " << second.out;
+    EXPECT_NE(second.out.find(part1_saved), std::string::npos) << second.out;
+    EXPECT_NE(first.out.find(part1_saved), std::string::npos) << first.out;
+    EXPECT_EQ(save_of(game), both);
+    EXPECT_EQ(leftovers(game), std::vector<std::string>{});
+}
+
+// A load held up at every open, with another part one's save made while it is between
+// its tables: it loads one game whole, the earlier or the later.
+TEST_F(RealSaveTest, ALoadDuringASaveReadsOneGameWhole) {
+    kest::test::TempGameDir dir;
+    fs::path game = dir.path();
+    const std::string load = "load\ni\nquit\n";
+    auto loaded = [](const std::string& out) {
+        size_t at = out.find("Loading file...");
+        return at == std::string::npos ? std::string() : out.substr(at);
+    };
+    ASSERT_EQ(kest::test::run_program(game.string(), "./part1", "save\nquit\n").status, 0);
+    const std::map<std::string, Bytes> at_start = save_of(game);
+    const std::string loads_start = loaded(kest::test::run_program(game.string(), "./part1", load).out);
+    ASSERT_EQ(kest::test::run_program(game.string(), "./part1", take_the_rope).status, 0);
+    const std::string loads_rope = loaded(kest::test::run_program(game.string(), "./part1", load).out);
+    ASSERT_NE(loads_start.find("Enter a command: i"), std::string::npos) << loads_start;
+    ASSERT_NE(loads_start, loads_rope);
+
+    fs::remove_all(game / "save");
+    fs::create_directory(game / "save");
+    for (const auto& [name, bytes] : at_start) write_bytes(game / "save" / name, bytes);
+    // The opens of the start are let through, every later one held up.
+    const fs::path trace = game / "opens";
+    ASSERT_EQ(traced(game, "-e trace=openat", "quit\n", trace.string()).status, 0);
+    int starting = 0;
+    std::istringstream opens(text_of(trace));
+    for (std::string line; std::getline(opens, line);) starting += line.rfind("openat(", 0) == 0;
+    fs::remove(trace);
+
+    kest::test::Run loading;
+    std::thread slow([&] {
+        const std::string later = std::to_string(starting + 1) + "+";
+        loading = traced(game, "-e trace=openat -e inject=openat:delay_enter=600000:when=" + later, load, trace.string());
+    });
+    // The object table has been opened.
+    bool opened = wait_for([&] { return std::regex_search(text_of(trace), std::regex("obj\\.kes.*= [0-9]")); });
+    kest::test::Run saving = kest::test::run_program(game.string(), "./part1", take_the_rope);
+    slow.join();
+    ASSERT_TRUE(opened) << loading.out;
+    EXPECT_NE(saving.out.find(part1_saved), std::string::npos) << saving.out;
+    const std::string got = loaded(loading.out);
+    EXPECT_TRUE(got == loads_start || got == loads_rope) << got;
+}
+
+// A power cut right after the swap must find the new directory's entries on the disk.
+TEST_F(RealSaveTest, NewDirectoryIsFlushedBeforeItIsSwappedIn) {
+    kest::test::TempGameDir dir;
+    fs::path game = dir.path();
+    ASSERT_EQ(kest::test::run_program(game.string(), "./part1", "save\nquit\n").status, 0);
+    const fs::path trace = game / "calls";
+    ASSERT_EQ(traced(game, "-y -e trace=fsync,renameat2", "n\nsave\nquit\n", trace.string()).status, 0);
+    std::vector<std::string> calls;
+    std::istringstream in(text_of(trace));
+    for (std::string line; std::getline(in, line);) calls.push_back(line);
+    auto exchange = std::find_if(calls.begin(), calls.end(), [](const std::string& c) {
+        return c.rfind("renameat2(", 0) == 0 && c.find("RENAME_EXCHANGE") != std::string::npos;
+    });
+    ASSERT_NE(exchange, calls.end()) << text_of(trace);
+    // renameat2(AT_FDCWD..., "<the new directory>", ...
+    size_t open_quote = exchange->find('"'), close_quote = exchange->find('"', open_quote + 1);
+    ASSERT_NE(close_quote, std::string::npos);
+    const std::string fresh = fs::path(exchange->substr(open_quote + 1, close_quote - open_quote - 1)).filename();
+    // fsync(4</tmp/.../.save.new-Ab12Cd>) = 0
+    bool flushed = std::any_of(calls.begin(), exchange, [&](const std::string& c) {
+        return c.rfind("fsync(", 0) == 0 && c.find("/" + fresh + ">) = 0") != std::string::npos;
+    });
+    EXPECT_TRUE(flushed) << fresh << " is swapped in unflushed:\n" << text_of(trace);
+}
+
+// ---------------------------------------------------------------- a save/ that is not swapped
+
+// The kinds of save/ that cannot be swapped whole: the part's files are replaced inside
+// it, and everything else there stays as it was.
+struct Unswappable {
+    const char* what;
+    bool as_nobody;  // made as root, played as user nobody
+    bool mounted;    // save/ is a bind mount of another directory
+    std::function<void(const fs::path& save)> prepare;
+};
+
+void give_to(const fs::path& p, uid_t uid, gid_t gid) {
+    ASSERT_EQ(lchown(p.c_str(), uid, gid), 0) << p;
+    if (!fs::is_directory(fs::symlink_status(p))) return;
+    for (const auto& e : fs::recursive_directory_iterator(p)) ASSERT_EQ(lchown(e.path().c_str(), uid, gid), 0);
+}
+
+// Each entry below `dir` but part one's game: its kind, owner, modes, and what it holds.
+std::map<std::string, std::string> others_of(const fs::path& dir) {
+    std::map<std::string, std::string> found;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+        if (e.path().extension() == ".kes") continue;
+        struct stat st {};
+        EXPECT_EQ(lstat(e.path().c_str(), &st), 0);
+        std::string what =
+            std::to_string(st.st_mode) + " " + std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid);
+        if (S_ISREG(st.st_mode)) {
+            Bytes b = read_bytes(e.path());
+            what += " " + std::string(b.begin(), b.end());
+        }
+        if (S_ISLNK(st.st_mode)) what += " -> " + fs::read_symlink(e.path()).string();
+        found[fs::relative(e.path(), dir).string()] = what;
+    }
+    return found;
+}
+
+void PrintTo(const Unswappable& u, std::ostream* os) { *os << u.what; }
+
+class UnswappableSaveTest : public RealSaveTest, public ::testing::WithParamInterface<Unswappable> {};
+
+TEST_P(UnswappableSaveTest, PartsFilesAreReplacedInsideAndAllElseStays) {
+    const Unswappable& c = GetParam();
+    if ((c.as_nobody || c.mounted) && geteuid() != 0) GTEST_SKIP() << "needs root";
+    if (c.as_nobody && access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv";
+    if (c.mounted && std::system("unshare -m true 2>/dev/null") != 0) GTEST_SKIP() << "no mount namespace here";
+
+    kest::test::TempGameDir dir;
+    fs::path game = dir.path();
+    // Part one's game with the rope, as a save/ of its own holds it.
+    ASSERT_EQ(kest::test::run_program(game.string(), "./part1", take_the_rope).status, 0);
+    const std::map<std::string, Bytes> rope = save_of(game);
+    fs::remove_all(game / "save");
+    // The games at the start: part one's and part two's, and a note.
+    ASSERT_EQ(kest::test::run_program(game.string(), "./part2", "save\nquit\n").status, 0);
+    ASSERT_EQ(kest::test::run_program(game.string(), "./part1", "save\nquit\n").status, 0);
+    write_bytes(game / "save" / "notes.txt", {'m', 'a', 'p'});
+    fs::path save = game / "save";
+    std::string how;
+    char volume_name[] = "/tmp/kest-volume-XXXXXX";
+    fs::path volume;
+    if (c.mounted) {
+        ASSERT_NE(mkdtemp(volume_name), nullptr);
+        volume = volume_name;
+        fs::remove(volume);
+        fs::rename(save, volume);
+        fs::create_directory(save);
+        save = volume;  // where the games are once the mount is gone
+        how = "exec unshare -m sh -c 'mount --bind " + volume.string() + " save && exec \"$0\"'";
+    }
+    if (c.as_nobody) {
+        give_to(game, 65534, 65534);
+        how = "exec setpriv --reuid=nobody --regid=nogroup --clear-groups";
+    }
+    c.prepare(save);
+    const auto others = others_of(save);
+    std::map<std::string, fs::perms> modes;
+    for (const auto& [name, bytes] : rope) modes[name] = fs::status(save / name).permissions();
+
+    kest::test::Run first = run_as(game, how, "part1", take_the_rope);
+    kest::test::Run again = run_as(game, how, "part1", "load\nsave\nquit\n");
+    EXPECT_NE(first.out.find(part1_saved), std::string::npos) << first.out;
+    EXPECT_NE(again.out.find("Loading file...          \n"), std::string::npos) << again.out;
+    EXPECT_NE(again.out.find(part1_saved), std::string::npos) << again.out;
+    std::map<std::string, Bytes> now;
+    for (const auto& [name, bytes] : rope) {
+        now[name] = read_bytes(save / name);
+        EXPECT_EQ(fs::status(save / name).permissions(), modes[name]) << name;
+    }
+    EXPECT_EQ(now, rope);
+    EXPECT_EQ(others_of(save), others);
+    EXPECT_EQ(leftovers(game), std::vector<std::string>{});
+    if (c.mounted) {
+        EXPECT_TRUE(fs::is_empty(game / "save")) << "written beside the mount";
+        std::error_code ec;
+        fs::remove_all(volume, ec);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, UnswappableSaveTest,
+    ::testing::Values(
+        Unswappable{"a folder of the player's", false, false,
+                    [](const fs::path& save) {
+                        fs::create_directory(save / "maps");
+                        write_bytes(save / "maps" / "route", {'n', 'n', 'e'});
+                    }},
+        Unswappable{"a link", false, false,
+                    [](const fs::path& save) { fs::create_symlink("notes.txt", save / "latest"); }},
+        Unswappable{"a pipe", false, false,
+                    [](const fs::path& save) { ASSERT_EQ(mkfifo((save / "pipe").c_str(), 0600), 0); }},
+        Unswappable{"a mount point", false, true, [](const fs::path&) {}},
+        Unswappable{"another user's save directory", true, false,
+                    [](const fs::path& save) {
+                        give_to(save, 0, 0);
+                        fs::permissions(save, fs::perms::all);
+                        for (const char* f : {"locs.kes", "obj.kes", "stat.kes", "cl.kes"})
+                            fs::permissions(save / f, fs::perms::owner_read | fs::perms::owner_write |
+                                                          fs::perms::group_read | fs::perms::group_write |
+                                                          fs::perms::others_read | fs::perms::others_write);
+                    }},
+        Unswappable{"another user's folder the player cannot read", true, false,
+                    [](const fs::path& save) {
+                        fs::create_directory(save / "notes");
+                        write_bytes(save / "notes" / "secret", {'s'});
+                        fs::permissions(save / "notes", fs::perms::owner_all);
+                    }}),
+    [](const ::testing::TestParamInfo<Unswappable>& info) {
+        std::string name;
+        for (const char* p = info.param.what; *p; ++p)
+            if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+        return name;
+    });
+
+// A pipe where a table should be: the load says the saved game cannot be read, and the
+// game goes on as it was, in every part.
+TEST(RealLoadTest, APipeInPlaceOfATableIsAnUnreadableSavedGame) {
+    struct Case {
+        const char* part;
+        const char* table;
+        const char* load_text;
+    };
+    const Case cases[] = {
+        {"./part1", "obj.kes", "Loading file...          "},
+        {"./part2", "locs.ke2", "Loading file...          "},
+        {"./part3", "csh.ke3", "Loading file..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.part);
+        kest::test::TempGameDir dir;
+        fs::path game = dir.path();
+        ASSERT_EQ(kest::test::run_program(game.string(), c.part, "save\nquit\n").status, 0);
+        fs::remove(game / "save" / c.table);
+        ASSERT_EQ(mkfifo((game / "save" / c.table).c_str(), 0600), 0);
+        kest::test::Run run = kest::test::run_program(game.string(), c.part, "load\nlook\nquit\n", 20);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_NE(run.out.find(std::string(c.load_text) + "\nThe saved game cannot be read.\n"), std::string::npos)
+            << run.out;
+        EXPECT_NE(run.out.find("Enter a command: look"), std::string::npos) << run.out;
     }
 }
 

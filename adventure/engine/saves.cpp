@@ -1,36 +1,52 @@
 // Saved games: one small file per world table in the "save" directory, each the
 // table's values as 16-bit integers, low byte first, from element 0, no header.
 //
+// One save at a time: a save holds a lock on the game directory from its start to its
+// end, so a second part that saves meanwhile waits for it; and whatever a save finds
+// left beside "save" while it holds the lock belongs to no running save.
+//
 // A save is one step for the player's saved game, whatever happens on the way: the
-// new game is written whole into a fresh directory beside "save" (".save.new"), with
-// everything else "save" holds (the other parts' games, a player's own files) carried
-// over as hard links, flushed to the disk, and then swapped with "save" in one
-// exchange. Until that exchange "save" holds the previous game untouched; after it,
-// the new one. A save that fails says so and the game goes on.
+// new game is written whole into a fresh directory beside "save" (".save.new-" and
+// six letters), with the other files of "save" (the other parts' games, a player's
+// notes) carried over as hard links, flushed to the disk, and then swapped with
+// "save" in one exchange. Until that exchange "save" holds the previous game
+// untouched; after it, the new one. A save that fails says so and the game goes on.
 //
 // Where the file system cannot exchange two directories, the old one is set aside as
-// ".save.old" and the new one renamed in; should the program die between the two, the
-// next load reads ".save.old" and the next save puts it back. A save killed half-way
-// leaves only ".save.new" or ".save.old" behind, which no load reads and the next save
-// removes.
+// ".save.old" and the new one renamed in. Should the program die between the two,
+// there is a ".save.old" and no "save": the next load reads ".save.old", and the next
+// save puts it back before anything else. Beside a "save", a ".save.old" or a fresh
+// directory is what a killed save left: no load reads it, and the next save removes it.
 //
-// Where no directory can be made beside "save" (a plain file named "save", or a game
-// directory we may not write), the files are written under temporary names in place
-// and renamed one by one: as safe as the directory allows, but not one step.
+// The exchange takes "save" as a whole, so it is used only for a directory of the
+// player's own that can be renamed (no mount point) and holds nothing but the
+// player's plain files. Any other "save", and one beside which nothing can be made (a
+// game directory we may not write), has the part's files written under temporary
+// names inside it and renamed over the old ones one by one, all else left as it was:
+// as safe as the directory allows, but not one step. So has the game directory when a
+// plain file named "save" is in the way.
 //
-// A load reads every file before it touches the game, and takes nothing from a saved
-// game that is missing, unreadable or names no location of this part.
+// "save" may be a link: the games go where it points, and a link to a directory not
+// made yet has that directory made at the first save. Nothing is ever written beside
+// the link instead.
+//
+// A load shares the lock (so it never reads a save half-way), opens the saved-game
+// directory once and reads every file through it, plain files only. It reads
+// everything before it touches the game, and takes nothing from a saved game that is
+// missing, unreadable or names no location of this part.
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <dirent.h>
-#include <strings.h>
 #include <fcntl.h>
+#include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,7 +74,9 @@ std::vector<Table> saved_tables(Engine& g) {
     return t;
 }
 
-std::string join(const std::string& dir, const std::string& name) { return dir + "/" + name; }
+std::string join(const std::string& dir, const std::string& name) {
+    return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
 
 std::string base_name(const std::string& path) {
     size_t slash = path.find_last_of('/');
@@ -69,16 +87,27 @@ std::string base_name(const std::string& path) {
 std::string fresh_name(const std::string& save) { return "." + save + ".new"; }
 std::string old_name(const std::string& save) { return "." + save + ".old"; }
 
+// A fresh directory of a save, by its name: ".save.new" (as earlier saves named it),
+// or ".save.new-" and the six letters that make it unique.
+bool is_fresh(const std::string& entry, const std::string& save) {
+    const std::string fresh = fresh_name(save);
+    if (entry.size() == fresh.size()) return strcasecmp(entry.c_str(), fresh.c_str()) == 0;
+    return entry.size() == fresh.size() + 7 && strncasecmp(entry.c_str(), fresh.c_str(), fresh.size()) == 0 &&
+           entry[fresh.size()] == '-';
+}
+
 bool exists(const std::string& path) {
     struct stat st {};
     return lstat(path.c_str(), &st) == 0 || errno != ENOENT;
 }
 
 // A saved-game file can be (re)created under this name: nothing is in the way, or a
-// file we may overwrite.
-bool can_replace(const std::string& path) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0) return errno == ENOENT;
+// file we may overwrite, described then in `st`.
+bool can_replace(const std::string& path, struct stat& st) {
+    if (stat(path.c_str(), &st) != 0) {
+        st.st_nlink = 0;  // nothing there
+        return errno == ENOENT;
+    }
     return !S_ISDIR(st.st_mode) && access(path.c_str(), W_OK) == 0;
 }
 
@@ -107,10 +136,13 @@ std::vector<std::string> entries_of(const std::string& dir) {
     return names;
 }
 
-bool copy_file(const std::string& from, const std::string& to, mode_t mode) {
-    int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+bool copy_file(const std::string& from, const std::string& to) {
+    int in = open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (in < 0) return false;
-    int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 07777);
+    struct stat st {};
+    int out = fstat(in, &st) == 0 && S_ISREG(st.st_mode)
+                  ? open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777)
+                  : -1;
     bool ok = out >= 0;
     char buffer[8192];
     while (ok) {
@@ -128,31 +160,128 @@ bool copy_file(const std::string& from, const std::string& to, mode_t mode) {
     return ok;
 }
 
-// The same entry under a new name: files linked (copied where they cannot be),
-// directories built anew with their contents carried the same way, links as links.
-// What else a directory may hold (pipes, sockets) a saved game never needs.
-bool carry(const std::string& from, const std::string& to) {
-    struct stat st {};
-    if (lstat(from.c_str(), &st) != 0) return false;
-    if (S_ISREG(st.st_mode)) return link(from.c_str(), to.c_str()) == 0 || copy_file(from, to, st.st_mode);
-    if (S_ISLNK(st.st_mode)) {
-        std::vector<char> target(static_cast<size_t>(st.st_size) + 1);
-        ssize_t n = readlink(from.c_str(), target.data(), target.size());
-        if (n < 0 || static_cast<size_t>(n) >= target.size()) return false;
-        return symlink(std::string(target.data(), static_cast<size_t>(n)).c_str(), to.c_str()) == 0;
-    }
-    if (!S_ISDIR(st.st_mode)) return true;
-    if (mkdir(to.c_str(), 0700) != 0) return false;
-    for (const std::string& name : entries_of(from))
-        if (!carry(join(from, name), join(to, name))) return false;
-    return chmod(to.c_str(), st.st_mode & 07777) == 0 && sync_directory(to);
+// Where the saved game lives.
+struct Place {
+    enum class Kind {
+        directory,   // the saved-game directory is there
+        missing,     // not made yet
+        plain_file,  // something that is no directory is named "save": the game directory serves
+        unusable,    // a link to a place where no directory can be
+    };
+    Kind kind = Kind::missing;
+    std::string parent = ".";  // the directory that holds it
+    std::string name = "save";  // its name there, as spelt
+    std::string path() const { return join(parent, name); }
+};
+
+// Splits an absolute path into the place's directory and name; unusable without a name.
+void split(const std::string& full, Place& p) {
+    size_t slash = full.find_last_of('/');
+    p.parent = slash == 0 ? "/" : full.substr(0, slash);
+    p.name = full.substr(slash + 1);
+    if (p.name.empty() || p.name == "." || p.name == "..") p.kind = Place::Kind::unusable;
 }
 
-// Reads at most `size` values; what the file holds beyond them is ignored. Returns the
-// number of values read, or -1 with errno set.
-long read_values(const std::string& name, std::vector<int16_t>& into, size_t size) {
-    int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+// "save" in any case; through a link, where it points.
+Place locate() {
+    Place p;
+    std::string found = find_entry(".", "save", true);
+    struct stat st {};
+    if (!found.empty()) {
+        p.kind = Place::Kind::directory;
+        p.name = base_name(found);
+        if (lstat(found.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+            char* real = realpath(found.c_str(), nullptr);
+            if (!real) {
+                p.kind = Place::Kind::unusable;
+                return p;
+            }
+            split(real, p);
+            free(real);
+        }
+        return p;
+    }
+    if (lstat("save", &st) != 0) {
+        if (errno != ENOENT) p.kind = Place::Kind::plain_file;
+        return p;
+    }
+    if (!S_ISLNK(st.st_mode) || access("save", F_OK) == 0) {
+        p.kind = Place::Kind::plain_file;  // a file, or a link to one
+        return p;
+    }
+    // A link to nowhere: the directory it names, once the directory that would hold
+    // it is found.
+    std::vector<char> buffer(static_cast<size_t>(st.st_size) + 2);
+    ssize_t n = readlink("save", buffer.data(), buffer.size());
+    std::string target;
+    if (n > 0 && static_cast<size_t>(n) < buffer.size()) target.assign(buffer.data(), static_cast<size_t>(n));
+    while (target.size() > 1 && target.back() == '/') target.pop_back();
+    size_t slash = target.find_last_of('/');
+    std::string holder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    char* real = target.empty() ? nullptr : realpath(holder.c_str(), nullptr);
+    if (!real) {
+        p.kind = Place::Kind::unusable;
+        return p;
+    }
+    std::string full = join(real, target.substr(slash + 1));
+    free(real);
+    split(full, p);
+    // A link to a link to nowhere leads nowhere either.
+    if (exists(full)) p.kind = Place::Kind::unusable;
+    return p;
+}
+
+// A lock on the game directory while it lives: exclusive for a save, shared for a
+// load. Where the file system keeps no locks, nothing is held.
+class GameDirLock {
+public:
+    explicit GameDirLock(int operation) : fd_(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        while (fd_ >= 0 && flock(fd_, operation) != 0) {
+            if (errno == EINTR) continue;
+            close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~GameDirLock() {
+        if (fd_ >= 0) close(fd_);
+    }
+    GameDirLock(const GameDirLock&) = delete;
+    GameDirLock& operator=(const GameDirLock&) = delete;
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
+// Whether the directory `path` is where a file system is mounted (a bind mount, a
+// volume): such a directory cannot be renamed.
+bool is_mount_point(const std::string& path, const struct stat& st, const std::string& parent) {
+    struct stat up {};
+    if (stat(parent.c_str(), &up) == 0 && up.st_dev != st.st_dev) return true;
+    struct statx sx {};
+    return statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS, &sx) == 0 &&
+           (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT);
+}
+
+// An exchange of two directories that fails this way says they cannot be swapped
+// here (a mount point, a file system without renames of its own), not that the save
+// went wrong.
+bool cannot_swap(int error) {
+    return error == EBUSY || error == EXDEV || error == EPERM || error == EINVAL || error == ENOSYS;
+}
+
+// Reads at most `size` values of the plain file `name` in `dir`; what the file holds
+// beyond them is ignored. Returns the number of values read, or -1 with errno set.
+long read_values(int dir, const char* name, std::vector<int16_t>& into, size_t size) {
+    // Not blocking: a pipe in its place would wait for a writer for ever.
+    int fd = openat(dir, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return -1;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        errno = EINVAL;
+        return -1;
+    }
     std::vector<unsigned char> bytes(size * 2);
     size_t got = 0;
     while (got < bytes.size()) {
@@ -180,43 +309,62 @@ public:
     explicit Saver(Engine& g) : g_(g), files_(g.profile.save_files), tables_(saved_tables(g)) {}
 
     void run() {
-        find_save();
-        if (kind_ == Kind::stuck) {
-            g_.print("%s", files_[0].open_error);
+        std::optional<GameDirLock> lock;
+        if (step("lock")) lock.emplace(LOCK_EX);
+        place_ = locate();
+        if (place_.kind == Place::Kind::unusable || !put_back()) {
+            fail();
             return;
         }
-        if (kind_ == Kind::in_place) {
-            write_in_place(parent_);
+        if (place_.kind == Place::Kind::plain_file) {
+            write_in_place(".");
             return;
         }
-        clear_leftovers();
-        const std::string fresh = join(parent_, fresh_name(name_));
-        if (!step("make " + fresh_name(name_)) || mkdir(fresh.c_str(), 0777) != 0) {
+        // Without the lock a leftover may be another save's work in progress.
+        if (lock && lock->held()) clear_leftovers();
+        const bool existing = place_.kind == Place::Kind::directory;
+        const std::string save = place_.path();
+        if (existing && !swappable()) {
+            write_in_place(save);
+            return;
+        }
+        if (existing && access(save.c_str(), W_OK | X_OK) != 0) {
+            fail();
+            return;
+        }
+        std::string fresh = join(place_.parent, fresh_name(place_.name) + "-XXXXXX");
+        if (!step("make " + fresh_name(place_.name)) || !mkdtemp(fresh.data())) {
             // A game directory we may not write, with a "save" we may: the files go
             // into "save" as they did before there was a directory to swap.
-            if ((errno == EACCES || errno == EPERM) && kind_ == Kind::existing) {
-                write_in_place(save_);
+            if ((errno == EACCES || errno == EPERM) && existing) {
+                write_in_place(save);
                 return;
             }
-            g_.print("%s", files_[0].open_error);
+            fail();
             return;
         }
         if (!fill(fresh)) {
             remove_tree(fresh);
             return;
         }
-        if (!put_in_place(fresh)) {
-            g_.print("%s", files_[0].open_error);
+        switch (put_in_place(fresh)) {
+        case Outcome::done: break;
+        case Outcome::cannot_swap:
+            remove_tree(fresh);
+            write_in_place(save);
+            return;
+        case Outcome::failed:
+            fail();
             remove_tree(fresh);
             return;
         }
         // The new game is in "save" now; what follows only tidies up.
-        if (step("sync game directory")) sync_directory(parent_);
-        if (!previous_.empty() && step("remove old")) remove_tree(previous_);
+        if (step("sync game directory")) sync_directory(place_.parent);
+        if (step("remove old")) remove_tree(previous_);
     }
 
 private:
-    enum class Kind { existing, missing, in_place, stuck };
+    enum class Outcome { done, cannot_swap, failed };
 
     // Asks the save's hook before a file operation: false, with errno set, when the
     // operation is to fail.
@@ -228,54 +376,31 @@ private:
         return false;
     }
 
-    // "save" in any case; through a link to a directory, where it points. A save that
-    // was set aside and never replaced is put back first.
-    void find_save() {
-        std::string found = find_entry(".", "save", true);
-        if (found.empty()) {
-            std::string old = find_entry(".", old_name("save"), true);
-            if (!old.empty()) {
-                std::string back = base_name(old).substr(1, base_name(old).size() - 5);
-                // Without it, a new "save" would lose what the old one holds.
-                if (!exists(back) && (!step("put back " + back) || rename(old.c_str(), back.c_str()) != 0)) {
-                    kind_ = Kind::stuck;
-                    return;
-                }
-                found = find_entry(".", "save", true);
-            }
-        }
-        if (found.empty()) {
-            parent_ = ".";
-            name_ = "save";
-            save_ = "./save";
-            kind_ = exists(save_) ? Kind::in_place : Kind::missing;
-            return;
-        }
-        kind_ = Kind::existing;
-        struct stat st {};
-        if (lstat(found.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-            if (char* real = realpath(found.c_str(), nullptr)) {
-                std::string r = real;
-                free(real);
-                size_t slash = r.find_last_of('/');
-                parent_ = slash == 0 ? "/" : r.substr(0, slash);
-                name_ = r.substr(slash + 1);
-                save_ = r;
-                return;
-            }
-        }
-        parent_ = ".";
-        name_ = base_name(found);
-        save_ = found;
+    // The part's text for a save that cannot be made.
+    void fail() { g_.print("%s", files_[0].open_error); }
+
+    // A save that was set aside and never replaced is put back first: without it, a
+    // new "save" would lose what the old one holds.
+    bool put_back() {
+        if (place_.kind != Place::Kind::missing) return true;
+        std::string old = find_entry(place_.parent, old_name(place_.name), true);
+        if (old.empty()) return true;
+        std::string name = base_name(old).substr(1, base_name(old).size() - 5);
+        std::string back = join(place_.parent, name);
+        if (exists(back)) return true;
+        if (!step("put back " + name) || rename(old.c_str(), back.c_str()) != 0) return false;
+        place_.name = name;
+        place_.kind = Place::Kind::directory;
+        return true;
     }
 
     // What a save killed on its way left beside "save".
     void clear_leftovers() {
-        for (const std::string& entry : entries_of(parent_)) {
-            bool fresh = strcasecmp(entry.c_str(), fresh_name(name_).c_str()) == 0;
-            bool old = strcasecmp(entry.c_str(), old_name(name_).c_str()) == 0;
-            if ((fresh || (old && kind_ == Kind::existing)) && step("remove " + entry))
-                remove_tree(join(parent_, entry));
+        for (const std::string& entry : entries_of(place_.parent)) {
+            bool old = strcasecmp(entry.c_str(), old_name(place_.name).c_str()) == 0 &&
+                       place_.kind == Place::Kind::directory;
+            if ((is_fresh(entry, place_.name) || old) && step("remove " + entry))
+                remove_tree(join(place_.parent, entry));
         }
     }
 
@@ -285,59 +410,85 @@ private:
         return false;
     }
 
-    // The new directory: everything of "save" that is not this part's game, then the
+    // Whether "save" can be exchanged whole: the player's own, no mount point, and
+    // holding the player's plain files only, which go to carried_ (all but this
+    // part's game).
+    bool swappable() {
+        const std::string save = place_.path();
+        struct stat st {};
+        if (stat(save.c_str(), &st) != 0 || st.st_uid != geteuid() || is_mount_point(save, st, place_.parent))
+            return false;
+        mode_ = st.st_mode & 07777;
+        DIR* d = opendir(save.c_str());
+        if (!d) return false;
+        bool plain = true;
+        while (struct dirent* e = readdir(d)) {
+            std::string name = e->d_name;
+            if (name == "." || name == "..") continue;
+            struct stat f {};
+            if (fstatat(dirfd(d), e->d_name, &f, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(f.st_mode) ||
+                f.st_uid != geteuid()) {
+                plain = false;
+                break;
+            }
+            if (!is_own(name)) carried_.push_back(name);
+        }
+        closedir(d);
+        return plain;
+    }
+
+    // The new directory: the files of "save" that are not this part's game, then the
     // part's files, all flushed to the disk.
     bool fill(const std::string& fresh) {
-        if (kind_ == Kind::existing) {
-            if (access(save_.c_str(), W_OK | X_OK) != 0) {
-                g_.print("%s", files_[0].open_error);
+        const std::string save = place_.path();
+        for (const std::string& name : carried_) {
+            std::string from = join(save, name), to = join(fresh, name);
+            if (step("link " + name) && link(from.c_str(), to.c_str()) == 0) continue;
+            unlink(to.c_str());  // a link that failed half-way
+            if (!step("copy " + name) || !copy_file(from, to)) {
+                fail();
                 return false;
-            }
-            for (const std::string& name : entries_of(save_)) {
-                if (is_own(name)) continue;
-                std::string from = join(save_, name), to = join(fresh, name);
-                struct stat st {};
-                bool file = lstat(from.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-                if (file && step("link " + name) && link(from.c_str(), to.c_str()) == 0) continue;
-                if (!step("copy " + name) || !carry_copy(from, to, file, st.st_mode)) {
-                    g_.print("%s", files_[0].open_error);
-                    return false;
-                }
             }
         }
         bool whole = true;
         for (size_t i = 0; i < files_.size(); ++i) {
-            if (kind_ == Kind::existing && !can_replace(join(save_, files_[i].name))) {
+            struct stat old {};
+            if (!can_replace(join(save, files_[i].name), old)) {
                 g_.print("%s", files_[i].open_error);
                 return false;
             }
-            int fd = create(join(fresh, files_[i].name), i);
+            int fd = create(join(fresh, files_[i].name), i, old);
             if (fd < 0) return false;
             whole = write_table(fd, i) && whole;
         }
         if (!whole) return false;  // a saved game with values missing is no saved game
-        if (kind_ == Kind::existing) {
-            struct stat st {};
-            if (stat(save_.c_str(), &st) == 0) chmod(fresh.c_str(), st.st_mode & 07777);
+        if (place_.kind == Place::Kind::missing) {
+            mode_t mask = umask(0);
+            umask(mask);
+            mode_ = 0777 & ~mask;
         }
-        if (!step("sync " + fresh_name(name_)) || !sync_directory(fresh)) {
-            g_.print("%s", files_[0].open_error);
+        chmod(fresh.c_str(), mode_);
+        if (!step("sync " + fresh_name(place_.name)) || !sync_directory(fresh)) {
+            fail();
             return false;
         }
         return true;
     }
 
-    bool carry_copy(const std::string& from, const std::string& to, bool file, mode_t mode) {
-        unlink(to.c_str());  // a link that failed half-way
-        return file ? copy_file(from, to, mode) : carry(from, to);
-    }
-
-    // Creates file i of the game (nothing may be there), or prints its text.
-    int create(const std::string& path, size_t i) {
+    // Creates file i of the game (nothing may be there) with the owner and modes of
+    // the file it is to replace (`old`, when there is one), or prints its text.
+    int create(const std::string& path, size_t i, const struct stat& old) {
         int fd = step("create " + std::string(files_[i].name))
                      ? open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)
                      : -1;
-        if (fd < 0) g_.print("%s", files_[i].open_error);
+        if (fd < 0) {
+            g_.print("%s", files_[i].open_error);
+            return fd;
+        }
+        if (old.st_nlink > 0) {
+            if (old.st_uid != geteuid() || old.st_gid != getegid()) (void)!fchown(fd, old.st_uid, old.st_gid);
+            fchmod(fd, old.st_mode & 07777);
+        }
         return fd;
     }
 
@@ -365,29 +516,31 @@ private:
         return whole;
     }
 
-    // The one step that makes the new game the saved game.
-    // Where the previous game is left afterwards goes to previous_.
-    bool put_in_place(const std::string& fresh) {
-        if (kind_ == Kind::missing)
-            return step("rename " + fresh_name(name_)) && rename(fresh.c_str(), save_.c_str()) == 0;
+    // The one step that makes the new game the saved game. Where the previous game
+    // is left afterwards goes to previous_.
+    Outcome put_in_place(const std::string& fresh) {
+        const std::string save = place_.path();
+        if (place_.kind == Place::Kind::missing)
+            return step("rename " + fresh_name(place_.name)) && rename(fresh.c_str(), save.c_str()) == 0
+                       ? Outcome::done
+                       : Outcome::failed;
         if (step("exchange") &&
-            renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, save_.c_str(), RENAME_EXCHANGE) == 0) {
+            renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, save.c_str(), RENAME_EXCHANGE) == 0) {
             previous_ = fresh;
-            return true;
+            return Outcome::done;
         }
-        if (errno != EINVAL && errno != ENOSYS) return false;
+        if (errno != EINVAL && errno != ENOSYS) return cannot_swap(errno) ? Outcome::cannot_swap : Outcome::failed;
 
         // No exchange here: the old game aside, the new one in, the old one gone.
-        const std::string old = join(parent_, old_name(name_));
-        if (!step("set aside") || rename(save_.c_str(), old.c_str()) != 0) return false;
-        if (!step("move in") || rename(fresh.c_str(), save_.c_str()) != 0) {
-            int e = errno;
-            rename(old.c_str(), save_.c_str());
-            errno = e;
-            return false;
+        const std::string old = join(place_.parent, old_name(place_.name));
+        if (!step("set aside") || rename(save.c_str(), old.c_str()) != 0)
+            return cannot_swap(errno) ? Outcome::cannot_swap : Outcome::failed;
+        if (!step("move in") || rename(fresh.c_str(), save.c_str()) != 0) {
+            rename(old.c_str(), save.c_str());
+            return Outcome::failed;
         }
         previous_ = old;
-        return true;
+        return Outcome::done;
     }
 
     // Temporaries beside the files in `dir`, renamed over them once all are written.
@@ -400,12 +553,13 @@ private:
         for (size_t i = 0; i < files_.size(); ++i) {
             std::string temp = join(dir, std::string(files_[i].name) + ".new");
             unlink(temp.c_str());  // left over from a save that never finished
-            if (!can_replace(join(dir, files_[i].name))) {
+            struct stat old {};
+            if (!can_replace(join(dir, files_[i].name), old)) {
                 g_.print("%s", files_[i].open_error);
                 discard();
                 return;
             }
-            int fd = create(temp, i);
+            int fd = create(temp, i, old);
             if (fd < 0) {
                 discard();
                 return;
@@ -432,11 +586,10 @@ private:
     Engine& g_;
     const std::vector<SaveFile>& files_;
     std::vector<Table> tables_;
-    Kind kind_ = Kind::missing;
-    std::string parent_;  // the directory that holds "save"
-    std::string name_;    // "save" as it is spelt there
-    std::string save_;    // the path of "save" (the game directory for in_place)
-    std::string previous_;  // the previous game once the new one is in place
+    Place place_;
+    std::vector<std::string> carried_;  // the other files of "save", by name
+    mode_t mode_ = 0;                   // the modes of the saved-game directory
+    std::string previous_;              // the previous game once the new one is in place
 };
 
 }  // namespace
@@ -447,25 +600,29 @@ void Engine::save() {
 }
 
 void Engine::load() {
-    // "save" in any case; a saved game set aside by a save that died before its new
-    // one was in place; or else the game directory itself.
-    std::string from = find_entry(".", "save", true);
-    if (from.empty()) from = find_entry(".", old_name("save"), true);
-    if (from.empty()) from = ".";
+    GameDirLock lock(LOCK_SH);
+    // The saved-game directory; a saved game set aside by a save that died before
+    // its new one was in place; or else the game directory itself.
+    Place place = locate();
+    std::string from = ".";
+    if (place.kind == Place::Kind::directory) from = place.path();
+    if (place.kind == Place::Kind::missing) {
+        std::string old = find_entry(place.parent, old_name(place.name), true);
+        if (!old.empty()) from = old;
+    }
     print("%s", profile.load_start);
 
-    // Everything is read before anything is taken: a file shorter than its table
-    // leaves the rest of that table as it is now.
+    // Everything is read before anything is taken, all from the one directory opened
+    // here: a file shorter than its table leaves the rest of that table as it is now.
     std::vector<Table> tables = saved_tables(*this);
     std::vector<std::vector<int16_t>> loaded;
-    int failure = 0;
-    for (size_t i = 0; i < tables.size(); ++i) {
+    int dir = open(from.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int failure = dir < 0 ? errno : 0;
+    for (size_t i = 0; i < tables.size() && failure == 0; ++i) {
         loaded.emplace_back(tables[i].values, tables[i].values + tables[i].size);
-        if (read_values(join(from, profile.save_files[i].name), loaded[i], tables[i].size) < 0) {
-            failure = errno;
-            break;
-        }
+        if (read_values(dir, profile.save_files[i].name, loaded[i], tables[i].size) < 0) failure = errno;
     }
+    if (dir >= 0) close(dir);
 
     if (failure == ENOENT) {
         print("\nThere is no saved game to load.\n");
