@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,7 @@
 
 #include <poll.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -33,6 +36,8 @@ struct Start {
     bool job_control = false;
     // Runs in place of a program, in the game's process; its result is the exit status.
     std::function<int()> body;
+    // Started to ignore this signal, as nohup or a shell's background job starts it.
+    int ignored = 0;
 };
 
 // The modes a fresh pseudo-terminal starts with: the terminal as the game finds it.
@@ -49,6 +54,7 @@ struct termios fresh_modes() {
 
 [[noreturn]] void run_game(const std::string& dir, const Start& start) {
     for (int sig : {SIGTTOU, SIGTTIN, SIGTSTP, SIGINT, SIGQUIT}) signal(sig, SIG_DFL);
+    if (start.ignored) signal(start.ignored, SIG_IGN);
     if (chdir(dir.c_str()) != 0) _exit(126);
     if (start.term)
         setenv("TERM", start.term, 1);
@@ -388,6 +394,88 @@ TEST(Terminal, StopSignalsThatStopNothingChangeNothing) {
         EXPECT_EQ(game.modes().c_lflag & (ICANON | ECHO), 0u);
         game.send("\r");
         ASSERT_TRUE(game.wait_for("Exits:")) << game.since_mark();
+        game.send("quit\r");
+        int status = game.wait_exit();
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+}
+
+TEST(Terminal, AContinueWhileTheGameIsBusyLeavesNoWakeUpBehindToSpinOn) {
+    // A continue that nobody waits for (a stray kill -CONT, one that comes while the game
+    // starts its opening scene), then a child program, then a key wait: the wait must
+    // sleep, not spin on the wake-up the continue left.
+    Start start;
+    start.body = [] {
+        kest::Console& con = kest::system_console();
+        con.puts("busy\n");
+        kill(getpid(), SIGCONT);
+        con.suspend();
+        con.resume();
+        con.puts("waiting\n");
+        struct rusage before {}, after {};
+        getrusage(RUSAGE_SELF, &before);
+        int key = con.getch();
+        getrusage(RUSAGE_SELF, &after);
+        auto ms = [](const struct rusage& u) {
+            return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000L + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000;
+        };
+        con.puts("key " + std::string(1, static_cast<char>(key)) + " cpu " + std::to_string(ms(after) - ms(before)) + " ms\n");
+        return 0;
+    };
+    PtyGame game("/", start);
+    ASSERT_TRUE(game.wait_for("waiting")) << game.out;
+    usleep(500000);
+    game.send("x");
+    ASSERT_TRUE(game.wait_for(" ms")) << game.out;
+    long cpu = -1;
+    std::sscanf(game.out.c_str() + game.out.find("key x cpu "), "key x cpu %ld", &cpu);
+    EXPECT_GE(cpu, 0) << game.out;
+    EXPECT_LT(cpu, 100) << "half a second waiting for a key";
+    int status = game.wait_exit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(Terminal, SignalsTheGameWasStartedToIgnoreStayIgnoredByItAndItsScene) {
+    // Sent to the whole foreground group, as a hang-up or the keyboard sends them: the
+    // game and its opening scene both ignore it. Ctrl-Z needs a shell that can stop it.
+    struct Case {
+        int sig;
+        bool job_control;
+    };
+    for (const Case& c : {Case{SIGHUP, false}, Case{SIGINT, false}, Case{SIGQUIT, false}, Case{SIGTERM, false},
+                          Case{SIGTSTP, true}}) {
+        SCOPED_TRACE(strsignal(c.sig));
+        kest::test::TempGameDir dir;
+        Start start;
+        start.ignored = c.sig;
+        start.job_control = c.job_control;
+        PtyGame game(dir.path(), start);
+        auto send_signal = [&] {
+            if (c.sig == SIGTSTP)
+                game.send("\x1a");
+            else
+                kill(-game.pid(), c.sig);  // the game leads its group, the scene is in it
+        };
+        ASSERT_TRUE(game.wait_for("\x1b[?1049h")) << "the opening scene takes the screen";
+        game.mark();
+        usleep(300000);
+        send_signal();
+        usleep(500000);
+        // The scene is still rising: the prompt has not come yet, and nothing stopped.
+        std::string during = game.since_mark();
+        EXPECT_EQ(during.find("Enter a command: "), std::string::npos) << "the scene ended early";
+        EXPECT_EQ(during.find("[stopped]"), std::string::npos);
+        game.send("l");  // ends the scene, and is the first key of the line
+        ASSERT_TRUE(game.wait_for("Enter a command: ")) << game.since_mark();
+        game.mark();
+        send_signal();
+        usleep(300000);
+        game.send("ook\r");
+        ASSERT_TRUE(game.wait_for("Exits:")) << game.since_mark();
+        ASSERT_TRUE(game.wait_for("Enter a command: "));
+        EXPECT_EQ(game.since_mark().find("[stopped]"), std::string::npos);
         game.send("quit\r");
         int status = game.wait_exit();
         ASSERT_TRUE(WIFEXITED(status)) << status;

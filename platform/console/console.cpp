@@ -1,4 +1,5 @@
 #include "console.h"
+#include "stops.h"
 
 #include <array>
 #include <cerrno>
@@ -7,7 +8,6 @@
 #include <cstring>
 #include <ctime>
 
-#include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -15,37 +15,41 @@
 namespace kest {
 namespace {
 
-// What a signal handler needs to reach: the terminal as we found it, our raw modes,
-// and whether the terminal is ours at this moment (not while a child program runs).
+// What the stop protocol's calls need to reach: the terminal as we found it, our raw
+// modes, and whether they are in force.
 struct termios g_saved;
 struct termios g_raw;
 volatile sig_atomic_t g_saved_valid = 0;
 volatile sig_atomic_t g_raw_active = 0;  // the terminal is in our raw modes
-volatile sig_atomic_t g_owned = 0;       // the terminal is ours, not a child program's
 volatile sig_atomic_t g_ansi = 0;        // the terminal takes escape sequences
-volatile sig_atomic_t g_redraw = 0;      // back from a stop: the line in hand is shown again
-int g_wake[2] = {-1, -1};                // wakes a reader waiting for a key after a stop
 
 // Colours back to normal and the cursor shown, as a shell expects to find them.
 const char reset_sequence[] = "\x1b[0m\x1b[?25h";
 
-void restore_terminal_now() {
-    if (g_saved_valid && g_raw_active) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &g_saved);
-        g_raw_active = 0;
-        if (g_ansi) (void)write_all(STDOUT_FILENO, reset_sequence, sizeof reset_sequence - 1);
-    }
+// These two also run in the signal handlers: async-signal-safe calls only.
+void give_terminal() {
+    if (!g_saved_valid || !g_raw_active) return;
+    g_raw_active = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &g_saved);
+    if (g_ansi) (void)write_all(STDOUT_FILENO, reset_sequence, sizeof reset_sequence - 1);
 }
 
-bool in_foreground() { return tcgetpgrp(STDIN_FILENO) == getpgrp(); }
+void take_terminal() {
+    if (!g_saved_valid) return;
+    g_raw_active = 1;
+    tcsetattr(STDIN_FILENO, TCSANOW, &g_raw);
+}
 
-// Takes the terminal again after a stop, if it is ours and we are in the foreground
-// (continued in the background, we wait for the stop that reading will bring).
-void take_back_now() {
-    if (!g_owned || !g_saved_valid || !in_foreground()) return;
-    if (tcsetattr(STDIN_FILENO, TCSANOW, &g_raw) == 0) g_raw_active = 1;
-    g_redraw = 1;
-    if (g_wake[1] >= 0) (void)!write(g_wake[1], "c", 1);
+// On Ctrl-Z and on a signal that ends the game the terminal goes back as found; on a
+// continue our modes come back and the line in hand is drawn again.
+const stops::Holder console_holder{give_terminal, take_terminal, give_terminal};
+
+// Gives the terminal back for as long as somebody else has it (a child program), or for
+// good.
+void let_go() {
+    stops::Held held;
+    stops::release();
+    give_terminal();
 }
 
 void install(int sig, void (*handler)(int)) {
@@ -56,43 +60,9 @@ void install(int sig, void (*handler)(int)) {
     sigaction(sig, &sa, nullptr);
 }
 
-// Ctrl-Z: the terminal goes back to the shell as we found it, then we stop for real.
-void on_stop(int) {
-    int saved_errno = errno;
-    // The stop is made pending first (it is held while this handler runs): a continue
-    // that comes while the terminal is being put back then cancels it, where a stop
-    // raised after that continue would never be continued.
-    signal(SIGTSTP, SIG_DFL);
-    raise(SIGTSTP);
-    if (g_owned && g_raw_active && in_foreground()) restore_terminal_now();
-    sigset_t tstp;
-    sigemptyset(&tstp);
-    sigaddset(&tstp, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
-    // Here again after SIGCONT, at once where nobody can continue us (no job control),
-    // or when a continue came before we stopped: then nobody took the terminal back yet.
-    install(SIGTSTP, on_stop);
-    if (!g_raw_active) take_back_now();
-    errno = saved_errno;
-}
-
-void on_continue(int) {
-    int saved_errno = errno;
-    take_back_now();
-    errno = saved_errno;
-}
-
 // A closed pipe then shows as EPIPE from write, which ends the game with a message.
 // A handler, not SIG_IGN: the programs we start get the default back when they exec.
 void on_broken_pipe(int) {}
-
-void on_fatal_signal(int sig) {
-    restore_terminal_now();
-    signal(sig, SIG_DFL);
-    raise(sig);
-}
-
-void on_exit_restore() { restore_terminal_now(); }
 
 // PC colour number (0..15) to the ANSI colour of the same look.
 int ansi_colour(int pc) {
@@ -114,16 +84,9 @@ public:
             g_raw.c_cc[VMIN] = 1;
             g_raw.c_cc[VTIME] = 0;
             g_saved_valid = 1;
-            if (pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
-            std::atexit(on_exit_restore);
-            struct sigaction sa {};
-            sa.sa_handler = on_fatal_signal;
-            sigemptyset(&sa.sa_mask);
-            for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(sig, &sa, nullptr);
+            stops::Held held;
             take_terminal();
-            g_owned = 1;
-            install(SIGTSTP, on_stop);
-            install(SIGCONT, on_continue);
+            stops::hold(console_holder);
         } else {
             tty_ = false;
         }
@@ -131,7 +94,7 @@ public:
     ~StdConsole() override {
         closing_ = true;
         flush();
-        restore_terminal_now();
+        let_go();
     }
 
     void clrscr() override {
@@ -220,19 +183,16 @@ public:
         if (tty_) {
             set_attr(7);
             flush();
-            StopsHeld held;
-            g_owned = 0;  // the child's now: a stop or a continue is its business
-            restore_terminal_now();
+            let_go();  // the child's now: a stop or a continue is its business
         } else {
             flush();
         }
     }
     void resume() override {
         if (tty_) {
-            StopsHeld held;
+            stops::Held held;
             take_terminal();
-            g_owned = 1;
-            g_redraw = 0;
+            stops::hold(console_holder);  // nothing to draw again: the screen is ours
         }
         shown_attr_ = -1;
         col_ = 0;
@@ -241,30 +201,10 @@ public:
     }
 
 private:
-    // Holds back Ctrl-Z and continues while the terminal changes hands, so that a stop
-    // never finds it half given away.
-    struct StopsHeld {
-        sigset_t old;
-        StopsHeld() {
-            sigset_t stops;
-            sigemptyset(&stops);
-            sigaddset(&stops, SIGTSTP);
-            sigaddset(&stops, SIGCONT);
-            sigprocmask(SIG_BLOCK, &stops, &old);
-        }
-        ~StopsHeld() { sigprocmask(SIG_SETMASK, &old, nullptr); }
-        StopsHeld(const StopsHeld&) = delete;
-        StopsHeld& operator=(const StopsHeld&) = delete;
-    };
-
     struct Cell {
         int attr;  // -1: a blank the output skipped over
         char c;
     };
-
-    void take_terminal() {
-        if (tcsetattr(STDIN_FILENO, TCSANOW, &g_raw) == 0) g_raw_active = 1;
-    }
 
     void pause_ms(long ms) {
         flush();
@@ -309,13 +249,7 @@ private:
     // After a stop the shell has had the screen: the line the cursor was on is drawn
     // again where the cursor is now, in its colours, and the cursor put back in it.
     void redraw_if_continued() {
-        if (!g_redraw) return;
-        g_redraw = 0;
-        if (g_wake[0] >= 0) {
-            char drain[64];
-            while (read(g_wake[0], drain, sizeof drain) > 0) {
-            }
-        }
+        if (!stops::redraw_due()) return;
         shown_attr_ = -1;
         out_ += '\r';
         for (int i = 0; i < row_len_; ++i) {
@@ -422,8 +356,7 @@ private:
     [[noreturn]] void output_failed(int err) {
         failed_ = true;
         out_.clear();
-        g_owned = 0;
-        restore_terminal_now();
+        let_go();
         std::string message = std::string(program_invocation_short_name) +
                               ": cannot write the game's output: " + std::strerror(err) + "\n";
         (void)write_all(STDERR_FILENO, message.data(), message.size());
@@ -436,13 +369,14 @@ private:
     int read_byte() {
         for (;;) {
             redraw_if_continued();
-            struct pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {g_wake[0], POLLIN, 0}};
-            int ready = poll(p, g_wake[0] >= 0 ? 2 : 1, -1);
+            struct pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {stops::wake_fd(), POLLIN, 0}};
+            int ready = poll(p, p[1].fd >= 0 ? 2 : 1, -1);
             if (ready < 0) {
                 if (errno == EINTR) continue;
                 throw EndOfInput{};
             }
-            if (p[0].revents == 0) continue;  // only the wake-up: draw again, wait again
+            // Only the wake-up: the check above empties it and draws again, then we wait.
+            if (p[0].revents == 0) continue;
             unsigned char b;
             ssize_t n = read(STDIN_FILENO, &b, 1);
             if (n == 1) return b;

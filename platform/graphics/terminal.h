@@ -1,7 +1,8 @@
 // The controlling terminal while a scene runs: keys are looked at without echo and
 // without waiting for Enter, and everything is put back exactly as found, on every way
-// out (normal end, exit, SIGINT, SIGTERM, SIGHUP, SIGQUIT) and while the scene is stopped
-// (Ctrl-Z): on SIGCONT the modes and the screen are taken back.
+// out (normal end, exit, SIGINT, SIGTERM, SIGHUP, SIGQUIT, unless the scene was started
+// to ignore them) and while the scene is stopped (Ctrl-Z): on SIGCONT the modes and the
+// screen are taken back. The game's console goes by the same stop protocol (stops.h).
 #pragma once
 
 #include <algorithm>
@@ -76,7 +77,7 @@ std::chrono::nanoseconds sleep_for(std::chrono::nanoseconds length);
 // How long this process has spent stopped (Ctrl-Z, SIGTSTP/SIGSTOP until SIGCONT) since
 // the terminal was first taken. Scene clocks leave this time out, so a scroll goes on
 // from where it stopped. Exact for SIGTSTP; a stop from outside counts from the last
-// note_progress().
+// note_progress(), when it was longer than any step; a continue alone counts nothing.
 std::chrono::steady_clock::duration stopped_total();
 
 }  // namespace kest::gfx::terminal

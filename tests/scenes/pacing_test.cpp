@@ -1,8 +1,10 @@
 // The scroll's schedule against the real clock: waits that keep deadlines, a late step
 // that does not push the later ones back, time spent stopped left out, and the display's
-// own pace where there are no waits.
+// own pace where there are no waits; and the time a scene is counted as stopped.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -130,6 +132,65 @@ TEST(ScrollSchedule, InATerminalScrollsLastTheirNominalTime) {
         EXPECT_LE(took, c.nominal_ms * 1.01);
     }
     g.closegraph();
+}
+
+// A scene that notes a step every 5 ms for 1.2 s, stopped and continued from another
+// process: it counts as stopped only the time it really was, however it was stopped,
+// and a continue that follows no stop counts nothing.
+TEST(TimeStopped, OnlyAStopThatReallyHappenedCounts) {
+    struct Case {
+        const char* what;
+        int stop;    // the signal that stops it, 0 for none
+        int strays;  // continues with no stop before them, 20 ms apart
+    };
+    const Case cases[] = {
+        {"continues that follow no stop", 0, 40},
+        {"Ctrl-Z for 300 ms", SIGTSTP, 0},
+        {"SIGSTOP from outside for 300 ms", SIGSTOP, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int result[2];
+        ASSERT_EQ(pipe(result), 0);
+        const pid_t scene = fork();
+        if (scene == 0) {
+            setpgid(0, 0);  // a job of its own (not orphaned), so that Ctrl-Z stops it
+            const int null = open("/dev/null", O_RDONLY);
+            dup2(null, 0);  // a terminal holder with no terminal to change
+            kest::gfx::terminal::enter(false);
+            for (const auto end = steady_clock::now() + 1200ms; steady_clock::now() < end;) {
+                kest::gfx::terminal::note_progress();
+                std::this_thread::sleep_for(5ms);
+            }
+            const double stopped = ms(kest::gfx::terminal::stopped_total());
+            (void)!write(result[1], &stopped, sizeof stopped);
+            _exit(0);
+        }
+        close(result[1]);
+        std::this_thread::sleep_for(200ms);
+        for (int k = 0; k < c.strays; ++k) {
+            kill(scene, SIGCONT);
+            std::this_thread::sleep_for(20ms);
+        }
+        if (c.stop) {
+            kill(scene, c.stop);
+            int status = 0;
+            ASSERT_EQ(waitpid(scene, &status, WUNTRACED), scene);
+            EXPECT_TRUE(WIFSTOPPED(status)) << status;
+            std::this_thread::sleep_for(300ms);
+            kill(scene, SIGCONT);
+        }
+        double stopped = -1;
+        EXPECT_EQ(read(result[0], &stopped, sizeof stopped), static_cast<ssize_t>(sizeof stopped));
+        close(result[0]);
+        waitpid(scene, nullptr, 0);
+        if (c.stop) {
+            EXPECT_GE(stopped, 300.0);
+            EXPECT_LT(stopped, 600.0);
+        } else {
+            EXPECT_EQ(stopped, 0.0);
+        }
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -603,9 +604,11 @@ struct StopRun {
     double seconds = 0, stopped = 0;
 };
 
-// A small shell in the pty: the scene in a process group of its own in the foreground,
-// Ctrl-Z typed once `stop_when` has been on the screen for a while, fg after a pause.
-StopRun run_and_stop(const fs::path& program, const fs::path& dir, const std::string& stop_when, double pause) {
+// A small shell in the pty: the scene (scene_main, run in its own process) in a process
+// group of its own in the foreground, Ctrl-Z typed once `stop_when` has been on the
+// screen for a while, fg after a pause.
+StopRun run_and_stop(const std::function<void()>& scene_main, const fs::path& dir, const std::string& stop_when,
+                     double pause) {
     int master;
     struct winsize size {24, 80, 0, 0};
     const pid_t child = forkpty(&master, nullptr, nullptr, &size);
@@ -620,7 +623,7 @@ StopRun run_and_stop(const fs::path& program, const fs::path& dir, const std::st
             setpgid(0, 0);
             tcsetpgrp(0, getpid());
             signal(SIGTTOU, SIG_DFL);
-            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            scene_main();
             _exit(101);
         }
         setpgid(scene, scene);
@@ -691,6 +694,11 @@ StopRun run_and_stop(const fs::path& program, const fs::path& dir, const std::st
     return result;
 }
 
+StopRun run_and_stop(const fs::path& program, const fs::path& dir, const std::string& stop_when, double pause) {
+    return run_and_stop([&] { execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr)); }, dir,
+                        stop_when, pause);
+}
+
 // The row where the page's first line stands, -1 when it is not on the screen.
 int row_of(const std::vector<std::string>& screen, const std::string& line) {
     for (std::size_t r = 0; r < screen.size(); ++r)
@@ -748,6 +756,41 @@ TEST(ScenesInATerminal, StoppedMidScrollTheShellHasItsScreenAndTheScrollGoesOnWh
     EXPECT_GT(r.stopped, 1.4);
     EXPECT_GT(r.seconds - r.stopped, 9.4 * 0.97);
     EXPECT_LT(r.seconds - r.stopped, 9.4 * 1.2) << "a loaded machine draws late, never ahead";
+}
+
+// A page that stands still on the terminal, as the last page of a scroll rests at the
+// top: drawn once, and every later step (20 ms apart, 3 s in all) shows the same screen.
+[[noreturn]] void still_page() {
+    using namespace kest::gfx;
+    Graphics g([] { return make_terminal_presenter(std::chrono::milliseconds(20)); });
+    int driver = detect, mode = 0;
+    g.initgraph(&driver, &mode, "");
+    const auto& page = kest::scenes::cut2.pages[0];
+    for (const auto& line : page.lines) g.outtextxy(line.x, line.y, line.text);
+    std::vector<unsigned char> image(g.imagesize(0, 0, 630, page.bot));
+    g.getimage(0, 0, 630, page.bot, image.data());
+    g.cleardevice();
+    for (int step = 0; step < 150; ++step) g.putimage(0, 200, image.data(), copy_put);
+    g.closegraph();
+    _exit(0);
+}
+
+TEST(ScenesInATerminal, BackFromAStopTheFirstFrameShowsWhatWasOnTheScreen) {
+    no_display();
+    const std::string first(kest::scenes::cut2.pages[0].lines[0].text);
+    const StopRun r = run_and_stop(still_page, data_dir, first, 0.5);
+    ASSERT_NE(r.stopped_at, std::string::npos) << "the scene was not stopped";
+    EXPECT_EQ(r.status, 0);
+    Vt vt(24, 80);
+    std::vector<std::string> at_stop, after;
+    vt.feed(r.out.substr(0, r.stopped_at), [&](const auto& screen) { at_stop = screen; });
+    ASSERT_GE(row_of(at_stop, first), 0) << "the page was on the screen when it stopped";
+    // The screen comes back cleared; the first frame drawn on it is the one that counts.
+    vt.feed(r.out.substr(r.stopped_at), [&](const auto& screen) {
+        const bool drawn = std::any_of(screen.begin(), screen.end(), [](const std::string& row) { return !row.empty(); });
+        if (after.empty() && drawn) after = screen;
+    });
+    EXPECT_EQ(after, at_stop) << "after fg the page must be drawn again at once, where it stood";
 }
 
 }  // namespace
