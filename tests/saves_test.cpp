@@ -1115,6 +1115,35 @@ TEST_F(RealSaveTest, TwoPartsSavingAtOnceBothEndWhole) {
     EXPECT_EQ(leftovers(game), std::vector<std::string>{});
 }
 
+// Two game directories whose "save" links lead to one shared directory: a save in one
+// never takes the other's new game, half made beside the shared "save", for a leftover.
+TEST_F(RealSaveTest, SavesOfTwoGameDirectoriesSharingOneSaveDirectoryBothEndWhole) {
+    kest::test::TempGameDir first_dir, second_dir;
+    const fs::path one = first_dir.path(), two = second_dir.path(), shared = one / "shared";
+    fs::create_directory(shared);
+    fs::create_directory_symlink(shared / "save", one / "save");
+    fs::create_directory_symlink(shared / "save", two / "save");
+    ASSERT_EQ(kest::test::run_program(one.string(), "./part2", "save\nquit\n").status, 0);
+    ASSERT_EQ(kest::test::run_program(two.string(), "./part1", take_the_rope).status, 0);
+    const std::map<std::string, Bytes> both = save_of(shared);
+    ASSERT_EQ(both.size(), 8u);
+    fs::remove_all(shared / "save");
+    ASSERT_EQ(kest::test::run_program(two.string(), "./part1", "save\nquit\n").status, 0);
+
+    kest::test::Run slow_run;
+    std::thread slow([&] {
+        slow_run = traced(one, "-e inject=renameat2:delay_enter=1500000", "save\nquit\n", "/dev/null", "part2");
+    });
+    bool saving = wait_for([&] { return !leftovers(shared).empty(); });
+    kest::test::Run quick = kest::test::run_program(two.string(), "./part1", take_the_rope);
+    slow.join();
+    ASSERT_TRUE(saving) << "part two never began to save: " << slow_run.out;
+    EXPECT_NE(slow_run.out.find(part1_saved), std::string::npos) << slow_run.out;
+    EXPECT_NE(quick.out.find(part1_saved), std::string::npos) << quick.out;
+    EXPECT_EQ(save_of(shared), both);
+    EXPECT_EQ(leftovers(shared), std::vector<std::string>{});
+}
+
 // A load held up at every open, with another part one's save made while it is between
 // its tables: it loads one game whole, the earlier or the later.
 TEST_F(RealSaveTest, ALoadDuringASaveReadsOneGameWhole) {

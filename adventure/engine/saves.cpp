@@ -3,7 +3,10 @@
 //
 // One save at a time: a save holds a lock on the game directory from its start to its
 // end, so a second part that saves meanwhile waits for it; and whatever a save finds
-// left beside "save" while it holds the lock belongs to no running save.
+// left beside "save" while it holds the lock belongs to no running save. Where "save"
+// leads elsewhere (a link to a directory that other game directories share too), the
+// directory that holds it is locked as well, and a directory that has the files
+// written one by one inside it is locked while they are.
 //
 // A save is one step for the player's saved game, whatever happens on the way: the
 // new game is written whole into a fresh directory beside "save" (".save.new-" and
@@ -231,27 +234,62 @@ Place locate() {
     return p;
 }
 
-// A lock on the game directory while it lives: exclusive for a save, shared for a
-// load. Where the file system keeps no locks, nothing is held.
-class GameDirLock {
+// Locks on directories while it lives, each directory once: exclusive for a save,
+// shared for a load. Where a file system keeps no locks, that directory is not held.
+class Locks {
 public:
-    explicit GameDirLock(int operation) : fd_(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        while (fd_ >= 0 && flock(fd_, operation) != 0) {
-            if (errno == EINTR) continue;
-            close(fd_);
-            fd_ = -1;
+    explicit Locks(int operation) : operation_(operation) {}
+    ~Locks() {
+        for (const Held& h : held_) close(h.fd);
+    }
+    Locks(const Locks&) = delete;
+    Locks& operator=(const Locks&) = delete;
+
+    enum class Result { newly, already, not_held };
+    Result add(const std::string& dir) {
+        int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        struct stat st {};
+        if (fd < 0 || fstat(fd, &st) != 0) {
+            if (fd >= 0) close(fd);
+            return Result::not_held;
         }
+        for (const Held& h : held_) {
+            if (h.dev == st.st_dev && h.ino == st.st_ino) {
+                close(fd);
+                return Result::already;
+            }
+        }
+        while (flock(fd, operation_) != 0) {
+            if (errno == EINTR) continue;
+            close(fd);
+            return Result::not_held;
+        }
+        held_.push_back({fd, st.st_dev, st.st_ino});
+        return Result::newly;
     }
-    ~GameDirLock() {
-        if (fd_ >= 0) close(fd_);
-    }
-    GameDirLock(const GameDirLock&) = delete;
-    GameDirLock& operator=(const GameDirLock&) = delete;
-    bool held() const { return fd_ >= 0; }
 
 private:
-    int fd_;
+    struct Held {
+        int fd;
+        dev_t dev;
+        ino_t ino;
+    };
+    int operation_;
+    std::vector<Held> held_;
 };
+
+// Locks, after the game directory, the directory that holds the saved game where a
+// link puts it elsewhere (a place two game directories share), and finds the saved
+// game again once that lock is held. Whether the holder is locked goes to `locked`.
+Place locate_locked(Locks* locks, bool& locked) {
+    locked = locks && locks->add(".") != Locks::Result::not_held;
+    Place p = locate();
+    if (!locks || p.kind == Place::Kind::unusable) return p;
+    Locks::Result r = locks->add(p.parent);
+    if (r == Locks::Result::not_held) locked = false;
+    if (r == Locks::Result::newly) p = locate();  // another save may have changed it meanwhile
+    return p;
+}
 
 // Whether the directory `path` is where a file system is mounted (a bind mount, a
 // volume): such a directory cannot be renamed.
@@ -309,9 +347,11 @@ public:
     explicit Saver(Engine& g) : g_(g), files_(g.profile.save_files), tables_(saved_tables(g)) {}
 
     void run() {
-        std::optional<GameDirLock> lock;
-        if (step("lock")) lock.emplace(LOCK_EX);
-        place_ = locate();
+        std::optional<Locks> locks;
+        if (step("lock")) locks.emplace(LOCK_EX);
+        bool locked = false;
+        place_ = locate_locked(locks ? &*locks : nullptr, locked);
+        locks_ = locks ? &*locks : nullptr;
         if (place_.kind == Place::Kind::unusable || !put_back()) {
             fail();
             return;
@@ -321,7 +361,7 @@ public:
             return;
         }
         // Without the lock a leftover may be another save's work in progress.
-        if (lock && lock->held()) clear_leftovers();
+        if (locked) clear_leftovers();
         const bool existing = place_.kind == Place::Kind::directory;
         const std::string save = place_.path();
         if (existing && !swappable()) {
@@ -543,8 +583,11 @@ private:
         return Outcome::done;
     }
 
-    // Temporaries beside the files in `dir`, renamed over them once all are written.
+    // Temporaries beside the files in `dir`, renamed over them once all are written;
+    // `dir` is locked meanwhile, for it may be a place other game directories share
+    // (a mounted one).
     void write_in_place(const std::string& dir) {
+        if (locks_) locks_->add(dir);
         std::vector<std::string> temps;
         auto discard = [&temps] {
             for (const std::string& t : temps) unlink(t.c_str());
@@ -587,6 +630,7 @@ private:
     const std::vector<SaveFile>& files_;
     std::vector<Table> tables_;
     Place place_;
+    Locks* locks_ = nullptr;
     std::vector<std::string> carried_;  // the other files of "save", by name
     mode_t mode_ = 0;                   // the modes of the saved-game directory
     std::string previous_;              // the previous game once the new one is in place
@@ -600,16 +644,18 @@ void Engine::save() {
 }
 
 void Engine::load() {
-    GameDirLock lock(LOCK_SH);
+    Locks locks(LOCK_SH);
+    [[maybe_unused]] bool locked = false;
     // The saved-game directory; a saved game set aside by a save that died before
     // its new one was in place; or else the game directory itself.
-    Place place = locate();
+    Place place = locate_locked(&locks, locked);
     std::string from = ".";
     if (place.kind == Place::Kind::directory) from = place.path();
     if (place.kind == Place::Kind::missing) {
         std::string old = find_entry(place.parent, old_name(place.name), true);
         if (!old.empty()) from = old;
     }
+    locks.add(from);  // where a save writes the files one by one
     print("%s", profile.load_start);
 
     // Everything is read before anything is taken, all from the one directory opened
