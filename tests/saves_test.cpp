@@ -1088,60 +1088,43 @@ const std::string part1_saved = "Saving data...           \n";  // and no error 
 const std::string take_the_rope = "n\nu\ntake rope\nsave\nquit\n";
 
 // Part two's save held up at its swap while part one saves: the second save waits for
-// the first, and both games end in save/.
+// the first, and both games end in the saved-game directory. So too for two game
+// directories whose "save" links lead to one shared directory, where a save must not
+// take the other's new game, half made beside the shared "save", for a leftover.
 TEST_F(RealSaveTest, TwoPartsSavingAtOnceBothEndWhole) {
-    kest::test::TempGameDir dir;
-    fs::path game = dir.path();
-    // The two games as each is saved alone.
-    ASSERT_EQ(kest::test::run_program(game.string(), "./part2", "save\nquit\n").status, 0);
-    ASSERT_EQ(kest::test::run_program(game.string(), "./part1", take_the_rope).status, 0);
-    const std::map<std::string, Bytes> both = save_of(game);
-    ASSERT_EQ(both.size(), 8u);
-    fs::remove_all(game / "save");
-    ASSERT_EQ(kest::test::run_program(game.string(), "./part1", "save\nquit\n").status, 0);
-    ASSERT_NE(save_of(game).at("obj.kes"), both.at("obj.kes"));
+    for (bool shared_by_links : {false, true}) {
+        SCOPED_TRACE(shared_by_links ? "two game directories, one shared save directory" : "one game directory");
+        kest::test::TempGameDir first_dir, second_dir;
+        const fs::path one = first_dir.path();
+        const fs::path two = shared_by_links ? fs::path(second_dir.path()) : one;
+        const fs::path saves = shared_by_links ? one / "shared" : one;  // what holds "save"
+        if (shared_by_links) {
+            fs::create_directory(saves);
+            fs::create_directory_symlink(saves / "save", one / "save");
+            fs::create_directory_symlink(saves / "save", two / "save");
+        }
+        // The two games as each is saved alone.
+        ASSERT_EQ(kest::test::run_program(one.string(), "./part2", "save\nquit\n").status, 0);
+        ASSERT_EQ(kest::test::run_program(two.string(), "./part1", take_the_rope).status, 0);
+        const std::map<std::string, Bytes> both = save_of(saves);
+        ASSERT_EQ(both.size(), 8u);
+        fs::remove_all(saves / "save");
+        ASSERT_EQ(kest::test::run_program(two.string(), "./part1", "save\nquit\n").status, 0);
+        ASSERT_NE(save_of(saves).at("obj.kes"), both.at("obj.kes"));
 
-    kest::test::Run second;
-    std::thread slow([&] {
-        second = traced(game, "-e inject=renameat2:delay_enter=1500000", "save\nquit\n", "/dev/null", "part2");
-    });
-    bool saving = wait_for([&] { return !leftovers(game).empty(); });  // its new directory is there
-    kest::test::Run first = kest::test::run_program(game.string(), "./part1", take_the_rope);
-    slow.join();
-    ASSERT_TRUE(saving) << "part two never began to save: " << second.out;
-    EXPECT_NE(second.out.find(part1_saved), std::string::npos) << second.out;
-    EXPECT_NE(first.out.find(part1_saved), std::string::npos) << first.out;
-    EXPECT_EQ(save_of(game), both);
-    EXPECT_EQ(leftovers(game), std::vector<std::string>{});
-}
-
-// Two game directories whose "save" links lead to one shared directory: a save in one
-// never takes the other's new game, half made beside the shared "save", for a leftover.
-TEST_F(RealSaveTest, SavesOfTwoGameDirectoriesSharingOneSaveDirectoryBothEndWhole) {
-    kest::test::TempGameDir first_dir, second_dir;
-    const fs::path one = first_dir.path(), two = second_dir.path(), shared = one / "shared";
-    fs::create_directory(shared);
-    fs::create_directory_symlink(shared / "save", one / "save");
-    fs::create_directory_symlink(shared / "save", two / "save");
-    ASSERT_EQ(kest::test::run_program(one.string(), "./part2", "save\nquit\n").status, 0);
-    ASSERT_EQ(kest::test::run_program(two.string(), "./part1", take_the_rope).status, 0);
-    const std::map<std::string, Bytes> both = save_of(shared);
-    ASSERT_EQ(both.size(), 8u);
-    fs::remove_all(shared / "save");
-    ASSERT_EQ(kest::test::run_program(two.string(), "./part1", "save\nquit\n").status, 0);
-
-    kest::test::Run slow_run;
-    std::thread slow([&] {
-        slow_run = traced(one, "-e inject=renameat2:delay_enter=1500000", "save\nquit\n", "/dev/null", "part2");
-    });
-    bool saving = wait_for([&] { return !leftovers(shared).empty(); });
-    kest::test::Run quick = kest::test::run_program(two.string(), "./part1", take_the_rope);
-    slow.join();
-    ASSERT_TRUE(saving) << "part two never began to save: " << slow_run.out;
-    EXPECT_NE(slow_run.out.find(part1_saved), std::string::npos) << slow_run.out;
-    EXPECT_NE(quick.out.find(part1_saved), std::string::npos) << quick.out;
-    EXPECT_EQ(save_of(shared), both);
-    EXPECT_EQ(leftovers(shared), std::vector<std::string>{});
+        kest::test::Run second;
+        std::thread slow([&] {
+            second = traced(one, "-e inject=renameat2:delay_enter=1500000", "save\nquit\n", "/dev/null", "part2");
+        });
+        bool saving = wait_for([&] { return !leftovers(saves).empty(); });  // its new directory is there
+        kest::test::Run first = kest::test::run_program(two.string(), "./part1", take_the_rope);
+        slow.join();
+        ASSERT_TRUE(saving) << "part two never began to save: " << second.out;
+        EXPECT_NE(second.out.find(part1_saved), std::string::npos) << second.out;
+        EXPECT_NE(first.out.find(part1_saved), std::string::npos) << first.out;
+        EXPECT_EQ(save_of(saves), both);
+        EXPECT_EQ(leftovers(saves), std::vector<std::string>{});
+    }
 }
 
 // A load held up at every open, with another part one's save made while it is between
