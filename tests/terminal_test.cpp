@@ -159,6 +159,7 @@ public:
             pid_t r = waitpid(pid_, &status, WNOHANG);
             if (r == pid_) {
                 reaped_ = true;
+                drain();  // what it wrote just before it ended
                 return status;
             }
             struct pollfd p {master_, POLLIN, 0};
@@ -174,6 +175,13 @@ public:
     std::string out;
 
 private:
+    void drain() {
+        struct pollfd p {master_, POLLIN, 0};
+        char buf[4096];
+        ssize_t n;
+        while (poll(&p, 1, 0) > 0 && (n = read(master_, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+    }
+
     int master_ = -1;
     pid_t pid_ = -1;
     size_t mark_ = 0;
