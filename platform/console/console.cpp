@@ -44,14 +44,6 @@ void take_terminal() {
 // continue our modes come back and the line in hand is drawn again.
 const stops::Holder console_holder{give_terminal, take_terminal, give_terminal};
 
-// Gives the terminal back for as long as somebody else has it (a child program), or for
-// good.
-void let_go() {
-    stops::Held held;
-    stops::release();
-    give_terminal();
-}
-
 void install(int sig, void (*handler)(int)) {
     struct sigaction sa {};
     sa.sa_handler = handler;
@@ -94,7 +86,7 @@ public:
     ~StdConsole() override {
         closing_ = true;
         flush();
-        let_go();
+        stops::release();
     }
 
     void clrscr() override {
@@ -183,7 +175,7 @@ public:
         if (tty_) {
             set_attr(7);
             flush();
-            let_go();  // the child's now: a stop or a continue is its business
+            stops::release();  // the child's now: a stop or a continue is its business
         } else {
             flush();
         }
@@ -356,7 +348,7 @@ private:
     [[noreturn]] void output_failed(int err) {
         failed_ = true;
         out_.clear();
-        let_go();
+        stops::release();
         std::string message = std::string(program_invocation_short_name) +
                               ": cannot write the game's output: " + std::strerror(err) + "\n";
         (void)write_all(STDERR_FILENO, message.data(), message.size());

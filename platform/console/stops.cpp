@@ -132,9 +132,14 @@ void on_continue(int) {
     errno = saved_errno;
 }
 
+// The holder hands the terminal back for good, and nobody holds it from now on.
+void drop_holder() {
+    if (const Holder* holder = g_holder.exchange(nullptr)) holder->drop();
+}
+
 void on_ending(int sig) {
     const int saved_errno = errno;
-    if (const Holder* holder = g_holder.exchange(nullptr)) holder->drop();
+    drop_holder();
     struct sigaction by_default {};
     by_default.sa_handler = SIG_DFL;
     sigemptyset(&by_default.sa_mask);
@@ -144,11 +149,6 @@ void on_ending(int sig) {
 }
 
 // ---------------------------------------------------------------- set-up
-
-void drop_at_exit() {
-    Held held;
-    if (const Holder* holder = g_holder.exchange(nullptr)) holder->drop();
-}
 
 // A signal we were started to ignore stays ignored, and so it is for our children.
 void catch_unless_ignored(int sig, const struct sigaction& action) {
@@ -173,7 +173,7 @@ void install() {
     g_continue_action = g_stop_action;
     g_continue_action.sa_handler = on_continue;
     sigaction(SIGCONT, &g_continue_action, nullptr);
-    std::atexit(drop_at_exit);
+    std::atexit(release);
 }
 
 void empty_wake_pipe() {
@@ -201,7 +201,7 @@ void hold(const Holder& holder) {
 
 void release() {
     Held held;
-    g_holder.store(nullptr);
+    drop_holder();
 }
 
 bool redraw_due() {

@@ -40,8 +40,9 @@ private:
 // From now on stops and ending signals go through holder (installing the handlers the
 // first time). A redraw that was due is forgotten: the holder has just taken the terminal.
 void hold(const Holder& holder);
-// Nobody holds the terminal (a child program has it, or we have left it): stops and
-// continues leave it alone.
+// The holder hands the terminal back as found (its drop) and nobody holds it from now on
+// (a child program has it, or we have left it): stops and continues leave it alone. At
+// exit this is done by itself.
 void release();
 
 // True once after the terminal was taken back on a continue: whatever was on the screen

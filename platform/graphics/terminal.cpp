@@ -83,9 +83,7 @@ void enter(bool screen) {
 }
 
 void leave() {
-    stops::Held held;
-    stops::release();
-    drop();
+    stops::release();  // drop() puts everything back
     stops::forget_progress();
 }
 
