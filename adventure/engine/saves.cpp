@@ -245,28 +245,26 @@ public:
     Locks(const Locks&) = delete;
     Locks& operator=(const Locks&) = delete;
 
-    enum class Result { newly, already, not_held };
-    Result add(const std::string& dir) {
+    // Locks `dir` too; true when that took a lock not held before.
+    bool add(const std::string& dir) {
         int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         struct stat st {};
-        if (fd < 0 || fstat(fd, &st) != 0) {
-            if (fd >= 0) close(fd);
-            return Result::not_held;
-        }
+        if (fd < 0 || fstat(fd, &st) != 0) return not_held(fd);
         for (const Held& h : held_) {
             if (h.dev == st.st_dev && h.ino == st.st_ino) {
                 close(fd);
-                return Result::already;
+                return false;
             }
         }
-        while (flock(fd, operation_) != 0) {
-            if (errno == EINTR) continue;
-            close(fd);
-            return Result::not_held;
+        int r;
+        while ((r = flock(fd, operation_)) != 0 && errno == EINTR) {
         }
+        if (r != 0) return not_held(fd);
         held_.push_back({fd, st.st_dev, st.st_ino});
-        return Result::newly;
+        return true;
     }
+    // Every directory asked for is locked.
+    bool all_held() const { return all_held_; }
 
 private:
     struct Held {
@@ -274,20 +272,25 @@ private:
         dev_t dev;
         ino_t ino;
     };
+    bool not_held(int fd) {
+        if (fd >= 0) close(fd);
+        all_held_ = false;
+        return false;
+    }
+
     int operation_;
     std::vector<Held> held_;
+    bool all_held_ = true;
 };
 
 // Locks, after the game directory, the directory that holds the saved game where a
 // link puts it elsewhere (a place two game directories share), and finds the saved
-// game again once that lock is held. Whether the holder is locked goes to `locked`.
-Place locate_locked(Locks* locks, bool& locked) {
-    locked = locks && locks->add(".") != Locks::Result::not_held;
+// game again once that lock is held.
+Place locate_locked(Locks& locks) {
+    locks.add(".");
     Place p = locate();
-    if (!locks || p.kind == Place::Kind::unusable) return p;
-    Locks::Result r = locks->add(p.parent);
-    if (r == Locks::Result::not_held) locked = false;
-    if (r == Locks::Result::newly) p = locate();  // another save may have changed it meanwhile
+    // Another save may have changed it while we waited.
+    if (p.kind != Place::Kind::unusable && locks.add(p.parent)) p = locate();
     return p;
 }
 
@@ -347,11 +350,12 @@ public:
     explicit Saver(Engine& g) : g_(g), files_(g.profile.save_files), tables_(saved_tables(g)) {}
 
     void run() {
-        std::optional<Locks> locks;
-        if (step("lock")) locks.emplace(LOCK_EX);
-        bool locked = false;
-        place_ = locate_locked(locks ? &*locks : nullptr, locked);
-        locks_ = locks ? &*locks : nullptr;
+        if (step("lock")) {
+            locks_.emplace(LOCK_EX);
+            place_ = locate_locked(*locks_);
+        } else {
+            place_ = locate();
+        }
         if (place_.kind == Place::Kind::unusable || !put_back()) {
             fail();
             return;
@@ -361,7 +365,7 @@ public:
             return;
         }
         // Without the lock a leftover may be another save's work in progress.
-        if (locked) clear_leftovers();
+        if (locks_ && locks_->all_held()) clear_leftovers();
         const bool existing = place_.kind == Place::Kind::directory;
         const std::string save = place_.path();
         if (existing && !swappable()) {
@@ -630,7 +634,7 @@ private:
     const std::vector<SaveFile>& files_;
     std::vector<Table> tables_;
     Place place_;
-    Locks* locks_ = nullptr;
+    std::optional<Locks> locks_;
     std::vector<std::string> carried_;  // the other files of "save", by name
     mode_t mode_ = 0;                   // the modes of the saved-game directory
     std::string previous_;              // the previous game once the new one is in place
@@ -645,10 +649,9 @@ void Engine::save() {
 
 void Engine::load() {
     Locks locks(LOCK_SH);
-    [[maybe_unused]] bool locked = false;
     // The saved-game directory; a saved game set aside by a save that died before
     // its new one was in place; or else the game directory itself.
-    Place place = locate_locked(&locks, locked);
+    Place place = locate_locked(locks);
     std::string from = ".";
     if (place.kind == Place::Kind::directory) from = place.path();
     if (place.kind == Place::Kind::missing) {
