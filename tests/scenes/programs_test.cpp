@@ -712,10 +712,11 @@ TEST(ScenesInATerminal, EveryLineIsSeenWholeAtTheScenesPaceWhateverTheTerminal) 
         {"60 columns", "INTRO1", &intro1, {24, 60, "xterm"}, false},
         {"60 columns, a chapter end", "CUT1", &cut1, {24, 60, "xterm"}, false},
         {"10 rows, pages of up to 13", "INTRO1", &intro1, {10, 80, "xterm"}, false},
+        {"12 rows, one short of the tallest page", "INTRO1", &intro1, {12, 80, "xterm"}, false},
         {"TERM=dumb", "INTRO1", &intro1, {24, 80, "dumb"}, false},
         {"TERM empty", "CUT2", &cut2, {24, 80, ""}, false},
         {"TERM unset", "CUT2", &cut2, {24, 80, nullptr}, false},
-        {"13 rows, the tallest page's", "INTRO1", &intro1, {13, 80, "xterm"}, true},
+        {"13 rows, the tallest page's rows", "INTRO1", &intro1, {13, 80, "xterm"}, true},
         {"80x24", "INTRO1", &intro1, {24, 80, "xterm"}, true},
     };
     no_display();
