@@ -146,7 +146,7 @@ int rows_needed(const Scene& scene) {
     for (const Page& page : scene.pages) {
         std::vector<int> tops;
         for (const Line& line : page.lines) tops.push_back(line.y);
-        std::stable_sort(tops.begin(), tops.end());
+        std::sort(tops.begin(), tops.end());
         if (!tops.empty()) rows = std::max(rows, gfx::line_rows(tops).back() + 1);
     }
     return rows;

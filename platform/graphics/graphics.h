@@ -108,7 +108,7 @@ public:
     // A step of a scroll: a page is shown only from its first step on (its capture is
     // told by captured()).
     virtual void show(const Screen& screen) = 0;
-    // Plain lines show no frames, so the steps need not be drawn at all.
+    // The plain lines of a script show no frames, so the steps need not be drawn at all.
     virtual bool shows_frames() const { return true; }
     virtual void text_drawn(const TextRun&) {}
     virtual void cleared() {}
@@ -126,9 +126,9 @@ public:
 using Detector = std::function<std::unique_ptr<Presenter>()>;
 
 // Adapter detection for a scene whose pages take up to `rows` terminal rows: a window when
-// a real display is there; else, when stdin is a terminal, the terminal display if stdout
-// is one too, takes escapes (TERM) and shows layout_columns and `rows` rows, and paced
-// lines where it cannot; else (a script) plain lines on stdout.
+// a real display is there. Else, with stdin a terminal: the terminal display when stdout
+// is a terminal too that takes escapes (TERM) and has layout_columns and `rows` rows at
+// least, paced lines when it has not. Else (a script) plain lines.
 std::unique_ptr<Presenter> detect_display(int rows = layout_rows);
 
 // Plain lines on stdout, each page as it is drawn, costing no time.
