@@ -1,5 +1,6 @@
 #include "player.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -140,8 +141,20 @@ void SystemHost::exit(int status) {
     std::exit(status);
 }
 
+int rows_needed(const Scene& scene) {
+    int rows = 0;
+    for (const Page& page : scene.pages) {
+        std::vector<int> tops;
+        for (const Line& line : page.lines) tops.push_back(line.y);
+        std::sort(tops.begin(), tops.end());
+        if (!tops.empty()) rows = std::max(rows, gfx::line_rows(tops).back() + 1);
+    }
+    return rows;
+}
+
 int play(const Scene& scene) {
-    gfx::Graphics graphics;
+    // Where the terminal cannot show every page whole, the scene comes as lines.
+    gfx::Graphics graphics([rows = rows_needed(scene)] { return gfx::detect_display(rows); });
     SystemHost host(graphics);
     Player player(scene, graphics, host);
     return player.main();

@@ -101,6 +101,9 @@ private:
     std::int16_t i = 0;
 };
 
+// The terminal rows the scene's tallest page takes, resting at the top.
+int rows_needed(const Scene& scene);
+
 // The whole program: a real graphics layer, the system host.
 int play(const Scene& scene);
 

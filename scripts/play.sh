@@ -1,11 +1,27 @@
 #!/usr/bin/env bash
 # Builds the game and plays one part (1, 2 or 3; default 1) from the game directory.
+# What installing and building print goes to build/play.log; it is shown only when they
+# fail.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
 part=${1:-1}
 case "$part" in 1|2|3) ;; *) echo "usage: scripts/play.sh [1|2|3]" >&2; exit 2 ;; esac
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" >/dev/null
+mkdir -p build
+log=build/play.log
+echo "Building the game (the first time takes a minute or two)..."
+if ! { bash scripts/setup.sh &&
+       cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
+       cmake --build build -j"$(nproc)"; } >"$log" 2>&1 </dev/null; then
+  echo "The build failed. What went wrong:" >&2
+  # The errors, or else the end of what was printed.
+  errors="error|^E: "
+  if grep -q -i -E "$errors" "$log"; then
+    grep -i -E -A3 "$errors" "$log" | head -n 40 >&2 || true
+  else
+    tail -n 30 "$log" >&2
+  fi
+  echo "(everything it printed is in $log)" >&2
+  exit 1
+fi
 cd build/game
 exec ./part"$part"

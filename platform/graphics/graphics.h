@@ -79,6 +79,16 @@ struct Screen {
     std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * screen_width + x]; }
 };
 
+// The terminal the scenes are laid out for: every line of a page fits in 80 columns, and
+// every page, resting at the top, in 24 rows.
+inline constexpr int layout_columns = 80;
+inline constexpr int layout_rows = 24;
+
+// Where a text display puts the lines of one image: the row of each line, counted from
+// the row of the image's top edge, given the lines' tops in pixel rows from that edge, in
+// order. A line stands a row below the one before it, or two after a paragraph gap.
+std::vector<int> line_rows(std::span<const int> tops);
+
 // How a text display shows the screen in rows x cols character cells: one string a row,
 // each a single whole line of text cut at the width, or empty. The lines of one image
 // stand one to a row (a paragraph gap leaves a row empty), from the row where the
@@ -88,7 +98,7 @@ std::vector<std::string> terminal_picture(const Screen& screen, int rows, int co
 
 // Where the screen is shown. open switches to graphics, close goes back to the text
 // mode found at start. Keys and waits belong to the display too: a window has its own
-// keyboard, and plain lines have neither keys nor time.
+// keyboard, and the plain lines of a script have neither keys nor time.
 class Presenter {
 public:
     virtual ~Presenter() = default;
@@ -98,7 +108,7 @@ public:
     // A step of a scroll: a page is shown only from its first step on (its capture is
     // told by captured()).
     virtual void show(const Screen& screen) = 0;
-    // Plain lines show no frames, so the steps need not be drawn at all.
+    // The plain lines of a script show no frames, so the steps need not be drawn at all.
     virtual bool shows_frames() const { return true; }
     virtual void text_drawn(const TextRun&) {}
     virtual void cleared() {}
@@ -115,20 +125,27 @@ public:
 
 using Detector = std::function<std::unique_ptr<Presenter>()>;
 
-// Adapter detection: a window when a real display is there, else the terminal when
-// stdin and stdout are one, else plain lines on stdout.
-std::unique_ptr<Presenter> detect_display();
+// Adapter detection for a scene whose pages take up to `rows` terminal rows: a window when
+// a real display is there. Else, with stdin a terminal: the terminal display when stdout
+// is a terminal too that takes escapes (TERM) and has layout_columns and `rows` rows at
+// least, paced lines when it has not. Else (a script) plain lines.
+std::unique_ptr<Presenter> detect_display(int rows = layout_rows);
 
+// Plain lines on stdout, each page as it is drawn, costing no time.
+std::unique_ptr<Presenter> make_plain_presenter();
+// Paced lines: plain lines too, but each line written as it rises into view on the
+// terminal the scenes are laid out for, and the scroll's steps and waits kept as in the
+// terminal display, its keys too: a page lasts as long as it rises there.
+std::unique_ptr<Presenter> make_paced_lines_presenter(std::optional<std::chrono::nanoseconds> period = {});
 // The terminal and the window show at most one step per period: 1/60 s in a terminal,
 // the display's refresh in a window, unless another period is given.
-std::unique_ptr<Presenter> make_plain_presenter();
 std::unique_ptr<Presenter> make_terminal_presenter(std::optional<std::chrono::nanoseconds> period = {});
 // nullptr when there is no real display
 std::unique_ptr<Presenter> make_window_presenter(std::optional<std::chrono::nanoseconds> period = {});
 
 class Graphics {
 public:
-    explicit Graphics(Detector detector = detect_display);
+    explicit Graphics(Detector detector = [] { return detect_display(); });
     ~Graphics();
     Graphics(const Graphics&) = delete;
     Graphics& operator=(const Graphics&) = delete;

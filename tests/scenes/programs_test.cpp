@@ -20,6 +20,8 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -258,6 +260,7 @@ TEST(ScenePrograms, Cut4RunsJadesPictureFromKest1) {
 
 struct PtyRun {
     std::string out;     // everything the terminal showed
+    std::vector<std::size_t> reads;  // where in out each read from the terminal ended
     int status = -1;     // the scene's exit status, or 128 + signal
     bool termios_same = false;
     std::string left;    // the key still waiting after the scene, if any
@@ -271,16 +274,76 @@ bool same_settings(const termios& a, const termios& b) {
            cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
 }
 
-// In the pty: note the terminal's settings, run the scene, compare, then take whatever
-// key is still waiting. The parent types `key` once `typed_when` appears on the screen
-// (at once when empty); kill_after_ms > 0 sends SIGTERM to the scene instead.
-PtyRun run_in_pty(const fs::path& program, const fs::path& dir, char key, const std::string& typed_when,
-                  int kill_after_ms = 0) {
-    int master;
-    struct winsize size {24, 80, 0, 0};
-    const pid_t child = forkpty(&master, nullptr, nullptr, &size);
-    if (child == 0) {
+// The pseudo-terminal a scene runs in: its size, and TERM (as in the test's own
+// environment unless given; nullptr: unset).
+struct PtySetup {
+    unsigned short rows = 24, cols = 80;
+    std::optional<const char*> term;
+};
+
+// A scene in a pty of its own. In the pty: note the terminal's settings, run the scene,
+// compare, then take whatever key is still waiting. The parent types `key` once
+// `typed_when` appears on the screen (at once when empty); kill_after_ms > 0 sends
+// SIGTERM to the scene instead. Several can run side by side: pump each as its fd
+// becomes readable.
+class PtyScene {
+public:
+    PtyScene(const fs::path& program, const fs::path& dir, char key, std::string typed_when, int kill_after_ms = 0,
+             PtySetup setup = {})
+        : key_(key), typed_when_(std::move(typed_when)) {
+        struct winsize size {setup.rows, setup.cols, 0, 0};
+        child_ = forkpty(&master_, nullptr, nullptr, &size);
+        if (child_ == 0) wrapper(program, dir, kill_after_ms, setup);
+        if (key_ && typed_when_.empty()) type();
+    }
+    int fd() const { return master_; }
+    bool done() const {
+        const std::size_t at = run_.out.find("@@RESULT");
+        return at != std::string::npos && run_.out.find("\r\n", at) != std::string::npos;
+    }
+    // Reads what the terminal shows now (false when it is closed); types the key when due.
+    bool pump() {
+        char buffer[4096];
+        const ssize_t n = read(master_, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        run_.out.append(buffer, static_cast<std::size_t>(n));
+        run_.reads.push_back(run_.out.size());
+        if (key_ && !typed_ && run_.out.find(typed_when_) != std::string::npos) type();
+        return true;
+    }
+    // Waits for the wrapper, ending it first when the scene did not end in time.
+    PtyRun finish() {
+        if (!done()) {
+            kill(-child_, SIGKILL);
+            ADD_FAILURE() << "the scene did not end in time";
+        }
+        int status;
+        waitpid(child_, &status, 0);
+        close(master_);
+        const std::size_t at = run_.out.find("@@RESULT");
+        if (at != std::string::npos) {
+            int same = 0;
+            char left = '-';
+            std::sscanf(run_.out.c_str() + at, "@@RESULT %d %d %c %lf %ld", &run_.status, &same, &left,
+                        &run_.seconds, &run_.max_rss_kb);
+            run_.termios_same = same == 1;
+            if (left != '-') run_.left = std::string(1, left);
+        }
+        return run_;
+    }
+
+private:
+    void type() {
+        (void)!write(master_, &key_, 1);
+        typed_ = true;
+    }
+    [[noreturn]] static void wrapper(const fs::path& program, const fs::path& dir, int kill_after_ms,
+                                     const PtySetup& setup) {
         if (chdir(dir.c_str()) != 0) _exit(100);
+        if (setup.term) {
+            if (*setup.term) setenv("TERM", *setup.term, 1);
+            else unsetenv("TERM");
+        }
         struct termios before, after;
         tcgetattr(0, &before);
         const auto start = Clock::now();
@@ -314,47 +377,42 @@ PtyRun run_in_pty(const fs::path& program, const fs::path& dir, char key, const 
         tcsetattr(0, TCSANOW, &after);
         _exit(0);
     }
-    PtyRun result;
-    bool typed = false;
-    if (key && typed_when.empty()) {
-        (void)!write(master, &key, 1);
-        typed = true;
-    }
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
+
+    int master_ = -1;
+    pid_t child_ = -1;
+    char key_;
+    std::string typed_when_;
+    bool typed_ = false;
+    PtyRun run_;
+};
+
+// Runs the scenes side by side until all have ended or `seconds` have passed.
+std::vector<PtyRun> run_together(std::vector<std::unique_ptr<PtyScene>>& scenes, int seconds) {
+    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    std::vector<bool> open(scenes.size(), true);
     while (Clock::now() < deadline) {
-        struct pollfd fd {master, POLLIN, 0};
-        if (poll(&fd, 1, 100) > 0) {
-            char buffer[4096];
-            const ssize_t n = read(master, buffer, sizeof buffer);
-            if (n <= 0) break;
-            result.out.append(buffer, static_cast<std::size_t>(n));
-        }
-        if (key && !typed && result.out.find(typed_when) != std::string::npos) {
-            (void)!write(master, &key, 1);
-            typed = true;
-        }
-        if (result.out.find("@@RESULT") != std::string::npos &&
-            result.out.find("\r\n", result.out.find("@@RESULT")) != std::string::npos)
-            break;
+        std::vector<struct pollfd> fds;
+        std::vector<std::size_t> which;
+        for (std::size_t k = 0; k < scenes.size(); ++k)
+            if (open[k] && !scenes[k]->done()) {
+                fds.push_back({scenes[k]->fd(), POLLIN, 0});
+                which.push_back(k);
+            }
+        if (fds.empty()) break;
+        if (poll(fds.data(), fds.size(), 100) <= 0) continue;
+        for (std::size_t j = 0; j < fds.size(); ++j)
+            if (fds[j].revents && !scenes[which[j]]->pump()) open[which[j]] = false;
     }
-    if (result.out.find("@@RESULT") == std::string::npos) {
-        // Out of time: end the scene and its wrapper rather than hang.
-        kill(-child, SIGKILL);
-        ADD_FAILURE() << "the scene did not end in time";
-    }
-    int status;
-    waitpid(child, &status, 0);
-    close(master);
-    const std::size_t at = result.out.find("@@RESULT");
-    if (at != std::string::npos) {
-        int same = 0;
-        char left = '-';
-        std::sscanf(result.out.c_str() + at, "@@RESULT %d %d %c %lf %ld", &result.status, &same, &left,
-                    &result.seconds, &result.max_rss_kb);
-        result.termios_same = same == 1;
-        if (left != '-') result.left = std::string(1, left);
-    }
-    return result;
+    std::vector<PtyRun> runs;
+    for (auto& scene : scenes) runs.push_back(scene->finish());
+    return runs;
+}
+
+PtyRun run_in_pty(const fs::path& program, const fs::path& dir, char key, const std::string& typed_when,
+                  int kill_after_ms = 0) {
+    std::vector<std::unique_ptr<PtyScene>> one;
+    one.push_back(std::make_unique<PtyScene>(program, dir, key, typed_when, kill_after_ms));
+    return run_together(one, 20).front();
 }
 
 TEST(ScenesInATerminal, AKeyDuringTheScrollEndsItAndIsLeftForTheNextReader) {
@@ -517,40 +575,28 @@ TEST(ScenesWithoutADisplay, NeverLoadSdlAndStaySmall) {
 
 namespace {
 
-TEST(ScenesInATerminal, ADumbTerminalGetsPlainLinesWithoutEscapes) {
-    no_display();
-    const char* old = std::getenv("TERM");
-    const std::string saved = old ? old : "";
-    for (const char* term : std::initializer_list<const char*>{"dumb", "", nullptr}) {
-        SCOPED_TRACE(term ? term : "(unset)");
-        if (term) setenv("TERM", term, 1); else unsetenv("TERM");
-        const PtyRun r = run_in_pty(data_dir / "CUT2", data_dir, 'k', "");
-        EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
-        EXPECT_NE(r.out.find("As you throw the final item into the sea a ship appears on the horizon"),
-                  std::string::npos);
-        EXPECT_EQ(r.left, "k") << "the plain lines never read a key";
-        EXPECT_TRUE(r.termios_same);
-        EXPECT_LT(r.seconds, 2.0);
-    }
-    if (old) setenv("TERM", saved.c_str(), 1); else unsetenv("TERM");
-}
-
-// Enough of a terminal to follow the scene's frames: cursor moves, clears of the screen
-// and of a line, the alternate screen and the cursor's visibility.
+// Enough of a terminal to follow what a scene writes: cursor moves, clears of the screen
+// and of a line, the alternate screen and the cursor's visibility; text wraps at the
+// right edge and a line feed on the last row scrolls the screen up. What it is fed may
+// end in the middle of an escape: the rest comes with the next feed.
 class Vt {
 public:
-    Vt(int rows, int cols)
-        : rows_(rows), cols_(cols), main_(static_cast<std::size_t>(rows)), alt_(static_cast<std::size_t>(rows)) {}
-    // frame is called with the screen each time a frame is complete.
+    Vt(int rows, int cols) : rows_(rows), cols_(cols), main_(rows), alt_(rows) {}
+    // frame is called with the screen's rows each time a frame is complete.
     template <typename F>
-    void feed(const std::string& bytes, F frame) {
+    void feed(const std::string& more, F frame) {
+        const std::string bytes = partial_ + more;
+        partial_.clear();
         for (std::size_t k = 0; k < bytes.size(); ++k) {
             const char c = bytes[k];
-            if (c == '\x1b' && k + 1 < bytes.size() && bytes[k + 1] == '[') {
+            if (c == '\x1b') {
                 std::size_t end = k + 2;
                 while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7e)) ++end;
-                if (end >= bytes.size()) break;
+                if (k + 1 < bytes.size() && bytes[k + 1] != '[') continue;  // no sequence the scenes write
+                if (end >= bytes.size()) {
+                    partial_ = bytes.substr(k);
+                    break;
+                }
                 const std::string params = bytes.substr(k + 2, end - k - 2);
                 const char op = bytes[end];
                 k = end;
@@ -558,42 +604,169 @@ public:
                     int r = 1, col = 1;
                     std::sscanf(params.c_str(), "%d;%d", &r, &col);
                     // A frame writes its rows top down: a move up starts the next one.
-                    if (r - 1 <= row_ && alt) frame(screen_.get());
+                    if (r - 1 <= row_ && alt) frame(screen().rows);
                     row_ = r - 1;
                     col_ = col - 1;
                 } else if (op == 'J') {
-                    if (alt) frame(screen_.get());
-                    for (auto& line : screen_.get()) line.clear();
+                    if (alt) frame(screen().rows);
+                    screen() = Screen(rows_);
                 } else if (op == 'K') {
-                    screen_.get()[static_cast<std::size_t>(row_)].clear();
+                    screen().rows[static_cast<std::size_t>(row_)].clear();
+                    screen().wrapped[static_cast<std::size_t>(row_)] = false;
                 } else if (params == "?1049" && (op == 'h' || op == 'l')) {
-                    if (op == 'l' && alt) frame(screen_.get());
+                    if (op == 'l' && alt) frame(screen().rows);
                     alt = op == 'h';
-                    if (alt) alt_.assign(static_cast<std::size_t>(rows_), {});
-                    screen_ = alt ? alt_ : main_;
+                    if (alt) alt_ = Screen(rows_);
                 } else if (params == "?25" && (op == 'h' || op == 'l')) {
                     cursor_shown = op == 'h';
                 }
             } else if (c == '\r') {
                 col_ = 0;
             } else if (c == '\n') {
-                row_ = std::min(row_ + 1, rows_ - 1);
-            } else if (col_ < cols_ && row_ >= 0 && row_ < rows_) {
-                std::string& line = screen_.get()[static_cast<std::size_t>(row_)];
+                line_feed();
+            } else if (static_cast<unsigned char>(c) >= 0x20 && row_ >= 0 && row_ < rows_) {
+                if (col_ >= cols_) {  // the right edge: on to the next row
+                    line_feed();
+                    col_ = 0;
+                    screen().wrapped[static_cast<std::size_t>(row_)] = true;
+                }
+                std::string& line = screen().rows[static_cast<std::size_t>(row_)];
                 if (line.size() <= static_cast<std::size_t>(col_)) line.resize(static_cast<std::size_t>(col_) + 1, ' ');
                 line[static_cast<std::size_t>(col_++)] = c;
             }
         }
     }
+    void feed(const std::string& bytes) {
+        feed(bytes, [](const std::vector<std::string>&) {});
+    }
+    // The lines on the screen now, each whole: the rows of a line that wrapped are
+    // joined again, and a line whose first row has scrolled away is left out.
+    std::vector<std::string> lines() const {
+        const Screen& now = alt ? alt_ : main_;
+        std::vector<std::string> out;
+        for (std::size_t r = 0; r < now.rows.size(); ++r) {
+            if (!now.wrapped[r]) out.push_back(now.rows[r]);
+            else if (r > 0) out.back() += now.rows[r];
+        }
+        return out;
+    }
     bool alt = false;
     bool cursor_shown = true;
 
 private:
+    struct Screen {
+        explicit Screen(int rows) : rows(static_cast<std::size_t>(rows)), wrapped(static_cast<std::size_t>(rows)) {}
+        std::vector<std::string> rows;
+        std::vector<bool> wrapped;  // the row goes on with the line of the row above
+    };
+    Screen& screen() { return alt ? alt_ : main_; }
+    void line_feed() {
+        if (row_ < rows_ - 1) {
+            ++row_;
+            return;
+        }
+        Screen& now = screen();
+        now.rows.erase(now.rows.begin());
+        now.rows.emplace_back();
+        now.wrapped.erase(now.wrapped.begin());
+        now.wrapped.push_back(false);
+    }
+
     int rows_, cols_;
-    std::vector<std::string> main_, alt_;
-    std::reference_wrapper<std::vector<std::string>> screen_{main_};
+    Screen main_, alt_;
     int row_ = 0, col_ = 0;
+    std::string partial_;
 };
+
+// How long a scene lasts when no key ends it, as it rises on a full-size terminal: a
+// page of the opening scroll 470 steps at 60 a second (the first at once), of the
+// chapter-end scroll 470 waits of 20 ms, of the final scroll 570.
+double pace(const kest::scenes::Scene& scene) {
+    using kest::scenes::Scroll;
+    const double page = scene.scroll == Scroll::opening       ? 469 / 60.0
+                        : scene.scroll == Scroll::chapter_end ? 470 * 0.020
+                                                              : 570 * 0.020;
+    return page * static_cast<double>(scene.pages.size());
+}
+
+std::string without_trailing_blanks(std::string text) {
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+// Where the terminal cannot show a page whole (narrower than 80 columns, shorter than
+// the page) or takes no escapes (TERM dumb, empty or unset), the scene comes as plain
+// lines at the pace it rises on a full-size terminal; a key ends it early and is left
+// for the next reader. Every line of the scene is on the screen whole at some moment,
+// looked at after each read from the terminal. The runs go side by side.
+TEST(ScenesInATerminal, EveryLineIsSeenWholeAtTheScenesPaceWhateverTheTerminal) {
+    using namespace kest::scenes;
+    struct Row {
+        const char* what;
+        const char* program;
+        const Scene* scene;
+        PtySetup setup;
+        bool rising;  // the terminal display, rising pages; else plain lines
+    };
+    const Row rows[] = {
+        {"60 columns", "INTRO1", &intro1, {24, 60, "xterm"}, false},
+        {"60 columns, a chapter end", "CUT1", &cut1, {24, 60, "xterm"}, false},
+        {"10 rows, pages of up to 13", "INTRO1", &intro1, {10, 80, "xterm"}, false},
+        {"12 rows, one short of the tallest page", "INTRO1", &intro1, {12, 80, "xterm"}, false},
+        {"TERM=dumb", "INTRO1", &intro1, {24, 80, "dumb"}, false},
+        {"TERM empty", "CUT2", &cut2, {24, 80, ""}, false},
+        {"TERM unset", "CUT2", &cut2, {24, 80, nullptr}, false},
+        {"13 rows, the tallest page's rows", "INTRO1", &intro1, {13, 80, "xterm"}, true},
+        {"80x24", "INTRO1", &intro1, {24, 80, "xterm"}, true},
+    };
+    no_display();
+    std::vector<std::unique_ptr<PtyScene>> scenes;
+    for (const Row& row : rows) {
+        const std::string first(row.scene->pages.front().lines.front().text);
+        scenes.push_back(std::make_unique<PtyScene>(data_dir / row.program, data_dir, 0, "", 0, row.setup));
+        scenes.push_back(std::make_unique<PtyScene>(data_dir / row.program, data_dir, 'k', first, 0, row.setup));
+    }
+    const std::vector<PtyRun> runs = run_together(scenes, 45);
+    for (std::size_t k = 0; k < std::size(rows); ++k) {
+        const Row& row = rows[k];
+        SCOPED_TRACE(row.what);
+        const PtyRun& whole = runs[2 * k];
+        EXPECT_EQ(whole.status, 0);
+        EXPECT_TRUE(whole.termios_same);
+        Vt vt(row.setup.rows, row.setup.cols);
+        std::set<std::string> seen;
+        std::size_t from = 0;
+        for (std::size_t end : whole.reads) {
+            vt.feed(whole.out.substr(from, end - from));
+            from = end;
+            for (const std::string& line : vt.lines()) seen.insert(without_trailing_blanks(line));
+        }
+        int missing = 0;
+        for (const Page& page : row.scene->pages)
+            for (const Line& line : page.lines) {
+                const std::string text =
+                    without_trailing_blanks(std::string(static_cast<std::size_t>(line.x / 8), ' ') + std::string(line.text));
+                if (!seen.count(text) && missing++ < 5) ADD_FAILURE() << "never seen whole: '" << text << "'";
+            }
+        EXPECT_GT(whole.seconds, pace(*row.scene) * 0.995);
+        EXPECT_LT(whole.seconds, pace(*row.scene) * 1.15 + 0.5) << "a loaded machine draws late, never ahead";
+        if (row.rising) {
+            EXPECT_NE(whole.out.find("\x1b[?1049h"), std::string::npos) << "the pages rise on the terminal's screen";
+        } else {
+            EXPECT_EQ(whole.out.find('\x1b'), std::string::npos) << "plain lines carry no escapes";
+        }
+
+        // A key typed once the first line is there ends the scene and is not read.
+        const PtyRun& keyed = runs[2 * k + 1];
+        EXPECT_EQ(keyed.status, 0);
+        EXPECT_LT(keyed.seconds, 2.0);
+        EXPECT_EQ(keyed.left, "k");
+        EXPECT_TRUE(keyed.termios_same);
+        if (!row.rising) {
+            EXPECT_EQ(keyed.out.find('\x1b'), std::string::npos);
+        }
+    }
+}
 
 struct StopRun {
     std::string out;
@@ -756,6 +929,34 @@ TEST(ScenesInATerminal, StoppedMidScrollTheShellHasItsScreenAndTheScrollGoesOnWh
     EXPECT_GT(r.stopped, 1.4);
     EXPECT_GT(r.seconds - r.stopped, 9.4 * 0.97);
     EXPECT_LT(r.seconds - r.stopped, 9.4 * 1.2) << "a loaded machine draws late, never ahead";
+}
+
+// Stopped while its plain lines come, a scene gives the terminal back as found; on fg
+// it goes on where it was, writing each line once, and the time stopped does not count.
+TEST(ScenesInATerminal, StoppedAmidPlainLinesTheSceneGoesOnAtItsPaceWithoutTheStop) {
+    no_display();
+    const char* old = std::getenv("TERM");
+    const std::string saved = old ? old : "";
+    setenv("TERM", "dumb", 1);
+    const auto& page = kest::scenes::cut1.pages[0];
+    const StopRun r = run_and_stop(data_dir / "CUT1", data_dir, std::string(page.lines[0].text), 1.5);
+    if (old) setenv("TERM", saved.c_str(), 1); else unsetenv("TERM");
+    ASSERT_NE(r.stopped_at, std::string::npos) << "the scene was not stopped";
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.modes_original_while_stopped);
+    EXPECT_TRUE(r.modes_original_after);
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
+    std::size_t at = 0;
+    for (const auto& line : page.lines) {
+        const std::string text = std::string(static_cast<std::size_t>(line.x / 8), ' ') + std::string(line.text) + "\r\n";
+        at = r.out.find(text, at);
+        ASSERT_NE(at, std::string::npos) << line.text;
+        EXPECT_EQ(r.out.find(text, at + 1), std::string::npos) << "written twice: " << line.text;
+    }
+    EXPECT_LT(r.out.find(std::string(page.lines.back().text)), r.out.find("@@RESULT")) << "all written by the end";
+    EXPECT_GT(r.stopped, 1.4);
+    EXPECT_GT(r.seconds - r.stopped, 9.4 * 0.97);
+    EXPECT_LT(r.seconds - r.stopped, 9.4 * 1.2);
 }
 
 // A page that stands still on the terminal, as the last page of a scroll rests at the
