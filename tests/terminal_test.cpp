@@ -577,6 +577,15 @@ bool group_gone(pid_t group) { return group > 0 && kill(-group, 0) != 0 && errno
 
 const std::string scene_screen = "\x1b[?1049h";  // a scene takes the terminal's screen
 
+// quit at the prompt ends the game cleanly and leaves the terminal as it was found.
+void expect_quit_leaves_the_terminal_as_found(PtyGame& game) {
+    game.send("quit\r");
+    int status = game.wait_exit();
+    ASSERT_TRUE(WIFEXITED(status)) << status << game.since_mark();
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(modes_equal(game.modes(), fresh_modes())) << "quit left the terminal changed";
+}
+
 // A game waiting in the background never sets the terminal: it waits, stopped for
 // terminal output, and kill %1 ends it there at once, in the part or in its scene; fg
 // brings it back where it was.
@@ -639,11 +648,7 @@ TEST(Terminal, KillEndsTheGameWaitingInTheBackgroundAndFgStillBringsItBack) {
         ASSERT_TRUE(game.wait_for("Enter a command: ")) << game.since_mark();
         game.send("ook\r");
         ASSERT_TRUE(game.wait_for("Exits:")) << game.since_mark();
-        game.send("quit\r");
-        int status = game.wait_exit();
-        ASSERT_TRUE(WIFEXITED(status)) << status;
-        EXPECT_EQ(WEXITSTATUS(status), 0);
-        EXPECT_TRUE(modes_equal(game.modes(), fresh_modes()));
+        expect_quit_leaves_the_terminal_as_found(game);
     }
 }
 
@@ -714,11 +719,7 @@ TEST(Terminal, AfterAPictureTheGameHoldsTheTerminalAgain) {
         game.send("fg\r");
         ASSERT_TRUE(game.wait_for("Enter a command: ")) << game.since_mark();
         for (int i = 0; i < 50 && (game.modes().c_lflag & ICANON); ++i) usleep(20000);
-        game.send("quit\r");
-        int status = game.wait_exit();
-        ASSERT_TRUE(WIFEXITED(status)) << status << game.since_mark();
-        EXPECT_EQ(WEXITSTATUS(status), 0);
-        EXPECT_TRUE(modes_equal(game.modes(), fresh_modes())) << "quit left the terminal changed";
+        expect_quit_leaves_the_terminal_as_found(game);
     }
 }
 
@@ -758,10 +759,7 @@ TEST(Terminal, AChildProgramGetsOnlyTheStandardDescriptors) {
         ASSERT_TRUE(game.wait_for("Enter a command: ")) << game.out;
         game.mark();
     }
-    game.send("quit\r");
-    int status = game.wait_exit();
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    expect_quit_leaves_the_terminal_as_found(game);
 }
 
 }  // namespace
