@@ -762,4 +762,37 @@ TEST(Terminal, AChildProgramGetsOnlyTheStandardDescriptors) {
     expect_quit_leaves_the_terminal_as_found(game);
 }
 
+// Ctrl-Z during a child program: the game stops only once the child has stopped, so the
+// shell takes the terminal back after the child has given it back, however long the
+// child takes over that.
+TEST(Terminal, CtrlZStopsTheGameOnlyOnceItsSceneHasStopped) {
+    kest::test::TempGameDir dir;
+    const fs::path data = fs::path(dir.path()) / "DATA";
+    const fs::path given = data / "given", pid_file = data / "scene.pid";
+    fs::remove(data / "INTRO1");
+    std::ofstream(data / "INTRO1") << "#!/bin/sh\n"
+                                   << "trap 'sleep 1; touch \"" << given.string() << "\"; trap - TSTP; kill -TSTP $$' TSTP\n"
+                                   << "echo $$ > \"" << pid_file.string() << "\"\n"
+                                   << "while :; do :; done\n";
+    fs::permissions(data / "INTRO1", fs::perms::owner_all);
+    Start start;
+    start.job_control = true;
+    PtyGame game(dir.path(), start);
+    pid_t scene = 0;
+    for (int i = 0; i < 250 && scene <= 0; ++i) {
+        game.drain();
+        usleep(20000);
+        std::ifstream(pid_file) >> scene;
+    }
+    ASSERT_GT(scene, 0) << game.out;
+    game.send("\x1a");
+    ASSERT_TRUE(game.wait_for("[stopped]")) << game.out;
+    EXPECT_TRUE(fs::exists(given)) << "the game stopped before its scene had";
+    kill(scene, SIGKILL);
+    game.mark();
+    game.send("fg\r");
+    ASSERT_TRUE(game.wait_for("Enter a command: ")) << game.since_mark();
+    expect_quit_leaves_the_terminal_as_found(game);
+}
+
 }  // namespace

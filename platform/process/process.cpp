@@ -201,13 +201,35 @@ void forward_to_child(int sig) {
     errno = saved_errno;
 }
 
+// Ctrl-Z while a child runs: the child stops first (a scene gives the terminal back as
+// it found it before it stops), and we follow once it has (follow_stop), so that the
+// shell, which waits for us alone, takes the terminal only after the child gave it back.
+void on_stop_while_child(int) {}
+
+// Stops us as the child stopped, and returns once we are continued.
+void follow_stop() {
+    struct sigaction by_default {}, ours {};
+    by_default.sa_handler = SIG_DFL;
+    sigemptyset(&by_default.sa_mask);
+    sigaction(SIGTSTP, &by_default, &ours);
+    raise(SIGTSTP);
+    sigaction(SIGTSTP, &ours, nullptr);
+}
+
 // Waits until the child has ended, without reaping it yet: its process id stays its
-// own until we take the status, so a late signal can never reach a stranger.
-bool wait_for_end(pid_t pid) {
-    siginfo_t info {};
+// own until we take the status, so a late signal can never reach a stranger. With
+// follow_stops, a child stopped by Ctrl-Z stops us too.
+bool wait_for_end(pid_t pid, bool follow_stops) {
+    const id_t id = static_cast<id_t>(pid);
     for (;;) {
-        if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) == 0) return true;
-        if (errno != EINTR) return false;
+        siginfo_t info {};
+        if (waitid(P_PID, id, &info, WEXITED | WNOWAIT | (follow_stops ? WSTOPPED : 0)) != 0) {
+            if (errno != EINTR) return false;
+            continue;
+        }
+        if (info.si_code != CLD_STOPPED) return true;
+        (void)waitid(P_PID, id, &info, WSTOPPED | WNOHANG);  // taken, so it is seen once
+        if (info.si_status == SIGTSTP) follow_stop();
     }
 }
 
@@ -367,6 +389,16 @@ int spawn_program(const std::string& dir, const std::string& name, const std::fu
         sigaddset(&defaults, forwarded[k]);
         sigaction(forwarded[k], &pass, nullptr);
     }
+    // Ctrl-Z stops the child first, and us after it (wait_for_end).
+    struct sigaction old_stop {}, after_child {};
+    sigaction(SIGTSTP, nullptr, &old_stop);
+    const bool follow_stops = old_stop.sa_handler != SIG_IGN;
+    after_child.sa_handler = on_stop_while_child;
+    sigemptyset(&after_child.sa_mask);
+    if (follow_stops) {
+        sigaddset(&defaults, SIGTSTP);
+        sigaction(SIGTSTP, &after_child, nullptr);
+    }
 
     // The terminal as the child gets it, to be put back should a signal end us.
     struct termios terminal {};
@@ -394,7 +426,7 @@ int spawn_program(const std::string& dir, const std::string& name, const std::fu
     if (rc == 0) {
         g_child = pid;
         sigprocmask(SIG_SETMASK, &old_mask, nullptr);  // a held-back signal is passed on now
-        const bool ended = wait_for_end(pid);
+        const bool ended = wait_for_end(pid, follow_stops);
         sigprocmask(SIG_BLOCK, &ending, nullptr);
         g_child = 0;
         if (ended) status = reap(pid);
@@ -410,6 +442,7 @@ int spawn_program(const std::string& dir, const std::string& name, const std::fu
             old_forwarded[k].sa_handler != SIG_IGN)
             sig = died_of;
     for (size_t k = 0; k < std::size(forwarded); ++k) sigaction(forwarded[k], &old_forwarded[k], nullptr);
+    sigaction(SIGTSTP, &old_stop, nullptr);
     if (sig != 0) {
         // We are to end: the child has gone; put the terminal back (from the foreground
         // only: from the background that would stop us with the signal held back, and

@@ -60,7 +60,9 @@ int change_dir(const std::string& name);
 // signal that came meanwhile is raised again here, so the program ends by it through its
 // usual handler; so does a child that died of SIGINT or SIGQUIT. The terminal is put
 // back as the child got it first, where we are in the foreground. A signal we were
-// started to ignore is ignored by the child too and ends neither.
+// started to ignore is ignored by the child too and ends neither. Ctrl-Z stops the child
+// first and us once it has stopped, so that a shell takes the terminal back only after
+// the child has given it back.
 int spawn_program(const std::string& dir, const std::string& name, const std::function<void()>& before = {},
                   const std::function<void()>& after = {});
 
