@@ -17,10 +17,11 @@
 
 namespace kest::stops {
 
-// What the holder does with its terminal. Each is called only while our process group
-// has the terminal, so none of them can stop the program. give and drop run in the
-// signal handlers (only async-signal-safe calls), and so may take; each may find
-// nothing to do.
+// What the holder does with its terminal. Each runs in the signal handlers too, so only
+// async-signal-safe calls, and each may find nothing to do. give and drop are called
+// only while our process group has the terminal, so they never stop the program; take
+// is called from a handler only in the foreground, and from the background only where
+// the program is to wait for the terminal (hold, redraw_due).
 struct Holder {
     void (*give)();  // Ctrl-Z: the terminal as found, for the shell; what we had is kept
     void (*take)();  // our modes (and screen) again
