@@ -157,6 +157,27 @@ TEST(PlainConsole, BareLineFeedPadsTheNewRowOnlyWhereTextFollows) {
         {"a tab waits with the blanks",
          [](kest::Console& c) { c.cputs("abc\n\t\n\r"); c.cputs("abc\n\tx"); },
          "abc\n\nabc\n   \tx", "abc\n\x1b[4G\t\n\x1b[9G\r"},
+        {"a clear right after a bare line feed adds no empty line",
+         [](kest::Console& c) { c.cputs("ab\n"); c.clrscr(); c.puts("x\n"); },
+         "ab\nx\n", "ab\n\x1b[3G\x1b[2J\x1b[H"},
+        {"a return still pending at a clear keeps the two screens apart",
+         [](kest::Console& c) { c.puts("abc\r"); c.clrscr(); c.puts("x\n"); },
+         "abc\nx\n", "abc\r\x1b[2J\x1b[H"},
+        {"a return still pending when a child starts keeps its output apart",
+         [](kest::Console& c) {
+             c.puts("abc\r");
+             c.suspend();
+             (void)!write(STDOUT_FILENO, "x\n", 2);  // the child's own output
+             c.resume();
+             c.puts("y\n");
+         },
+         "abc\nx\ny\n", "abc\r"},
+        {"a return at column one writes nothing",
+         [](kest::Console& c) { c.puts("ab\n\rcd\n"); c.cputs("\r\rx"); },
+         "ab\ncd\nx", "ab\ncd\nx"},
+        {"a return before a line feed writes no return of its own",
+         [](kest::Console& c) { c.puts("ab\r\ncd\r\n"); },
+         "ab\ncd\n", "ab\r\ncd\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -20,6 +20,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -230,9 +231,10 @@ TEST(GameDirectory, ClosedStandardDescriptorsNeverReceiveTheGame) {
     }
 }
 
-// A signal that ends the part while it waits for a scene ends the scene first.
+// A signal that ends the part while it waits for a scene ends the scene first; SIGINT
+// and SIGQUIT sent to the part alone too.
 TEST(GameDirectory, EndingSignalReachesTheRunningScene) {
-    for (int sig : {SIGTERM, SIGHUP}) {
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
         SCOPED_TRACE(strsignal(sig));
         TempGameDir game;
         const fs::path dir = game.path();
@@ -251,6 +253,8 @@ TEST(GameDirectory, EndingSignalReachesTheRunningScene) {
             const int null = open("/dev/null", O_WRONLY);
             dup2(null, 1);
             dup2(null, 2);
+            const struct rlimit no_core {0, 0};
+            setrlimit(RLIMIT_CORE, &no_core);  // SIGQUIT leaves no core behind
             if (chdir(dir.c_str()) != 0) _exit(126);
             execl("./part1", "./part1", static_cast<char*>(nullptr));
             _exit(127);

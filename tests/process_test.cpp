@@ -246,13 +246,20 @@ TEST_F(ProgramsDir, LookupFromTheDirectoryOfTheStartWithoutEnteringIt) {
     program(game() / "DATA" / "INTRO1");
     program(game() / "AMAZON.EXE");
     program(root_ / "bin" / "bridge");
-    const std::string path = (root_ / "bin").string();
+    // A relative PATH entry names a directory below the directory of the start.
+    fs::create_directories(game() / "kest1" / "tools");
+    fs::create_directories(game() / "tools");
+    program(game() / "kest1" / "tools" / "GUARDS.EXE");
+    program(game() / "tools" / "BEACH.EXE");
+    const std::string path = (root_ / "bin").string() + ":tools";
     const struct {
         const char* dir;
         const char* name;
         const char* start_dir;  // as spelt in the game directory, "" for the game directory
         const char* found;      // from inside start_dir, "" for none
     } cases[] = {
+        {"kest1", "GUARDS.EXE", "kest1", "tools/GUARDS.EXE"},
+        {"kest1", "BEACH.EXE", "kest1", ""},  // tools/ of the game directory is not kest1's
         {"kest1", "TWIN.EXE", "kest1", "./Twin.exe"},
         {"KEST1", "twin.exe", "kest1", "./Twin.exe"},  // names in any case
         {"data", "INTRO1", "DATA", "./INTRO1"},

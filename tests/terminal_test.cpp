@@ -2,8 +2,11 @@
 // left over by a scene, and the terminal put back as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -11,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <poll.h>
 #include <pty.h>
@@ -32,8 +36,9 @@ struct Start {
     const char* term = "xterm";  // nullptr: no TERM at all
     // Under a small job-control shell, as a player's shell runs it: Ctrl-Z really stops
     // the game (a session leader's own group is orphaned and ignores it), the shell says
-    // "[stopped]" and a typed "fg" line continues it in the foreground.
+    // "[stopped]" and takes the lines "fg", "bg" and "kill" (see job_shell).
     bool job_control = false;
+    bool background = false;  // with job control: started as "./part1 &" starts it
     // Runs in place of a program, in the game's process; its result is the exit status.
     std::function<int()> body;
     // Started to ignore this signal, as nohup or a shell's background job starts it.
@@ -54,6 +59,9 @@ struct termios fresh_modes() {
 
 [[noreturn]] void run_game(const std::string& dir, const Start& start) {
     for (int sig : {SIGTTOU, SIGTTIN, SIGTSTP, SIGINT, SIGQUIT}) signal(sig, SIG_DFL);
+    const struct rlimit no_core {0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);  // SIGQUIT ends the game without leaving a core
+    close_range(3, ~0u, 0);  // the standard descriptors only, as a shell starts a program
     if (start.ignored) signal(start.ignored, SIG_IGN);
     if (chdir(dir.c_str()) != 0) _exit(126);
     if (start.term)
@@ -67,38 +75,63 @@ struct termios fresh_modes() {
     _exit(127);
 }
 
-// The job-control shell: the game in a group of its own in the foreground; on its stop
-// the terminal comes back here, "[stopped]" is printed and a line is read; then the game
-// goes to the foreground again and is continued. Ends as the game ends.
+// The job-control shell: the game in a group of its own, "[job <group>]" said first, in
+// the foreground unless started in the background. When the game stops, the terminal
+// comes back here and "[stopped]" is said, with " (tty output)" where the game stopped
+// to wait for the terminal. While the game is not in the foreground, lines are read as
+// commands: "fg" gives it the terminal and continues it where it was stopped, "bg"
+// continues it in the background, "kill" sends SIGTERM to its group (and a continue,
+// where it was stopped, as shells do). Ends as the game ends.
 [[noreturn]] void job_shell(const std::string& dir, const Start& start) {
     for (int sig : {SIGTTOU, SIGTTIN, SIGTSTP, SIGINT, SIGQUIT}) signal(sig, SIG_IGN);
     pid_t game = fork();
     if (game == 0) {
         setpgid(0, 0);
-        tcsetpgrp(STDIN_FILENO, getpid());
+        if (!start.background) tcsetpgrp(STDIN_FILENO, getpid());
         run_game(dir, start);
     }
     setpgid(game, game);
-    tcsetpgrp(STDIN_FILENO, game);
+    auto say = [](const std::string& text) { (void)!write(STDOUT_FILENO, text.data(), text.size()); };
+    say("[job " + std::to_string(game) + "]\n");
+    bool foreground = !start.background;
+    bool stopped = false;
+    if (foreground) tcsetpgrp(STDIN_FILENO, game);
+    std::string line;
     for (;;) {
         int status = 0;
-        if (waitpid(game, &status, WUNTRACED) < 0) {
-            if (errno == EINTR) continue;
-            _exit(125);
-        }
-        if (WIFEXITED(status)) _exit(WEXITSTATUS(status));
-        if (WIFSIGNALED(status)) {
+        const pid_t r = waitpid(game, &status, WUNTRACED | (foreground ? 0 : WNOHANG));
+        if (r < 0 && errno != EINTR) _exit(125);
+        if (r == game && WIFEXITED(status)) _exit(WEXITSTATUS(status));
+        if (r == game && WIFSIGNALED(status)) {
             signal(WTERMSIG(status), SIG_DFL);
             raise(WTERMSIG(status));
             _exit(128 + WTERMSIG(status));
         }
-        tcsetpgrp(STDIN_FILENO, getpgrp());
-        static const char said[] = "\n[stopped]\n";
-        (void)!write(STDOUT_FILENO, said, sizeof said - 1);
-        for (char c = 0; c != '\n' && c != '\r';)
-            if (read(STDIN_FILENO, &c, 1) <= 0) _exit(124);
-        tcsetpgrp(STDIN_FILENO, game);
-        kill(-game, SIGCONT);
+        if (r == game && WIFSTOPPED(status)) {
+            if (foreground) tcsetpgrp(STDIN_FILENO, getpgrp());
+            foreground = false;
+            stopped = true;
+            say(WSTOPSIG(status) == SIGTTOU ? "\n[stopped] (tty output)\n" : "\n[stopped]\n");
+        }
+        if (foreground) continue;
+        struct pollfd p {STDIN_FILENO, POLLIN, 0};
+        if (poll(&p, 1, 20) <= 0) continue;
+        char c = 0;
+        if (read(STDIN_FILENO, &c, 1) <= 0) _exit(124);
+        if (c != '\n' && c != '\r') {
+            line += c;
+            continue;
+        }
+        if (line == "fg") {
+            tcsetpgrp(STDIN_FILENO, game);
+            foreground = true;
+        }
+        if (line == "kill") kill(-game, SIGTERM);
+        if ((line == "fg" || line == "bg" || line == "kill") && stopped) {
+            stopped = false;
+            kill(-game, SIGCONT);
+        }
+        line.clear();
     }
 }
 
@@ -172,15 +205,16 @@ public:
         }
         return -1;
     }
-    std::string out;
-
-private:
+    // Reads what the game has written so far.
     void drain() {
         struct pollfd p {master_, POLLIN, 0};
         char buf[4096];
         ssize_t n;
         while (poll(&p, 1, 0) > 0 && (n = read(master_, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
     }
+    std::string out;
+
+private:
 
     int master_ = -1;
     pid_t pid_ = -1;
@@ -529,6 +563,236 @@ TEST(Terminal, DumbOrUnnamedTerminalGetsNoEscapesButKeysStillComeOneByOne) {
         EXPECT_EQ(game.out.find('\x1b'), std::string::npos) << game.out;
         EXPECT_TRUE(modes_equal(game.modes(), fresh_modes()));
     }
+}
+
+// The process group of the game under the job-control shell.
+pid_t job_of(PtyGame& game) {
+    if (!game.wait_for("[job ")) return 0;
+    if (!game.wait_for("]")) return 0;
+    return static_cast<pid_t>(std::atoi(game.out.c_str() + game.out.find("[job ") + 5));
+}
+
+// Nothing is left of the group: the part and its scene have both ended.
+bool group_gone(pid_t group) { return group > 0 && kill(-group, 0) != 0 && errno == ESRCH; }
+
+const std::string scene_screen = "\x1b[?1049h";  // a scene takes the terminal's screen
+
+// quit at the prompt ends the game cleanly and leaves the terminal as it was found.
+void expect_quit_leaves_the_terminal_as_found(PtyGame& game) {
+    game.send("quit\r");
+    int status = game.wait_exit();
+    ASSERT_TRUE(WIFEXITED(status)) << status << game.since_mark();
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(modes_equal(game.modes(), fresh_modes())) << "quit left the terminal changed";
+}
+
+// A game waiting in the background never sets the terminal: it waits, stopped for
+// terminal output, and kill %1 ends it there at once, in the part or in its scene; fg
+// brings it back where it was.
+TEST(Terminal, KillEndsTheGameWaitingInTheBackgroundAndFgStillBringsItBack) {
+    struct Case {
+        const char* name;
+        bool scene;       // the opening scene runs (otherwise the part starts at its prompt)
+        bool background;  // started with &
+        bool stop_first;  // stopped with Ctrl-Z (at the prompt or in the scene), then bg
+        const char* then;
+    };
+    const Case cases[] = {
+        {"./part1 &, kill", true, true, false, "kill"},
+        {"./part1 &, fg", true, true, false, "fg"},
+        {"Ctrl-Z at the prompt, bg, kill", false, false, true, "kill"},
+        {"Ctrl-Z in the scene, bg, kill", true, false, true, "kill"},
+        {"Ctrl-Z in the scene, bg, fg", true, false, true, "fg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kest::test::TempGameDir dir;
+        if (!c.scene) fs::remove_all(fs::path(dir.path()) / "DATA");
+        Start start;
+        start.job_control = true;
+        start.background = c.background;
+        PtyGame game(dir.path(), start);
+        const pid_t job = job_of(game);
+        ASSERT_GT(job, 0) << game.out;
+        if (c.stop_first) {
+            ASSERT_TRUE(game.wait_for(c.scene ? scene_screen : "Enter a command: ")) << game.out;
+            usleep(300000);
+            game.send("\x1a");
+            ASSERT_TRUE(game.wait_for("[stopped]")) << game.out;
+            game.mark();
+            game.send("bg\r");
+        }
+        // In the background it waits for the terminal, which it has left as it was.
+        ASSERT_TRUE(game.wait_for("[stopped] (tty output)")) << game.since_mark();
+        EXPECT_TRUE(modes_equal(game.modes(), fresh_modes()));
+        game.mark();
+        game.send(std::string(c.then) + "\r");
+        if (std::string(c.then) == "kill") {
+            const auto sent = std::chrono::steady_clock::now();
+            int status = game.wait_exit(5);
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
+            EXPECT_LT(ms.count(), 2000) << "ended only after " << ms.count() << " ms";
+            ASSERT_TRUE(WIFSIGNALED(status)) << status << game.since_mark();
+            EXPECT_EQ(WTERMSIG(status), SIGTERM);
+            EXPECT_TRUE(group_gone(job)) << "the part or its scene lives on";
+            EXPECT_TRUE(modes_equal(game.modes(), fresh_modes()));
+            continue;
+        }
+        // fg: the game takes the terminal, its scene its screen, and play goes on.
+        if (c.scene) {
+            ASSERT_TRUE(game.wait_for(scene_screen)) << game.since_mark();
+        }
+        for (int i = 0; i < 50 && (game.modes().c_lflag & ICANON); ++i) usleep(20000);
+        EXPECT_EQ(game.modes().c_lflag & (ICANON | ECHO), 0u);
+        game.send("l");  // ends the scene, and is the first key of the line
+        ASSERT_TRUE(game.wait_for("Enter a command: ")) << game.since_mark();
+        game.send("ook\r");
+        ASSERT_TRUE(game.wait_for("Exits:")) << game.since_mark();
+        expect_quit_leaves_the_terminal_as_found(game);
+    }
+}
+
+// Ctrl-C (or Ctrl-\) during a scene ends the game, as it does at the prompt, and so does
+// the signal sent to the part alone; the terminal is left as it was found.
+TEST(Terminal, CtrlCOrQuitDuringASceneEndsTheGameNotOnlyTheScene) {
+    struct Case {
+        const char* name;
+        const char* key;  // typed; nullptr: the signal is sent to the part alone
+        int sig;
+    };
+    const Case cases[] = {
+        {"Ctrl-C", "\x03", SIGINT},
+        {"Ctrl-\\", "\x1c", SIGQUIT},
+        {"kill -INT to the part", nullptr, SIGINT},
+        {"kill -QUIT to the part", nullptr, SIGQUIT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kest::test::TempGameDir dir;
+        PtyGame game(dir.path());
+        ASSERT_TRUE(game.wait_for(scene_screen)) << game.out;
+        usleep(300000);
+        game.mark();
+        if (c.key)
+            game.send(c.key);
+        else
+            kill(game.pid(), c.sig);
+        int status = game.wait_exit(5);
+        ASSERT_TRUE(WIFSIGNALED(status)) << status << game.since_mark();
+        EXPECT_EQ(WTERMSIG(status), c.sig);
+        EXPECT_EQ(game.since_mark().find("Enter a command: "), std::string::npos) << "play went on";
+        EXPECT_TRUE(modes_equal(game.modes(), fresh_modes()));
+    }
+}
+
+// A picture program, shown or found but not startable, hands the terminal back to the
+// game: keys are read one at a time again, and Ctrl-Z and quit leave the terminal as
+// it was found.
+TEST(Terminal, AfterAPictureTheGameHoldsTheTerminalAgain) {
+    struct Case {
+        const char* name;
+        const char* program;  // what kest2/PINNACLE.EXE holds, the picture of part two's first place
+        bool error_line;
+    };
+    const Case cases[] = {
+        {"a picture that runs", "#!/bin/sh\nexit 0\n", false},
+        {"a picture of DOS bytes that cannot be started", "MZ\x90\x01\x03\x01\x01\x01\x04\x01 a DOS program\r\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kest::test::TempGameDir dir;
+        const fs::path game_dir(dir.path());
+        fs::remove_all(game_dir / "DATA");
+        std::ofstream(game_dir / "kest2" / "PINNACLE.EXE", std::ios::binary) << c.program;
+        fs::permissions(game_dir / "kest2" / "PINNACLE.EXE", fs::perms::owner_all);
+        Start start;
+        start.program = "./part2";
+        start.job_control = true;
+        PtyGame game(dir.path(), start);
+        ASSERT_TRUE(game.wait_for("Enter a command: ")) << game.out;
+        EXPECT_EQ(game.out.find("Error showing picture!") != std::string::npos, c.error_line) << game.out;
+        EXPECT_EQ(game.modes().c_lflag & (ICANON | ECHO), 0u) << "the terminal was left in line mode";
+        game.send("\x1a");
+        ASSERT_TRUE(game.wait_for("[stopped]")) << game.out;
+        EXPECT_TRUE(modes_equal(game.modes(), fresh_modes())) << "stopped with the terminal raw";
+        game.mark();
+        game.send("fg\r");
+        ASSERT_TRUE(game.wait_for("Enter a command: ")) << game.since_mark();
+        for (int i = 0; i < 50 && (game.modes().c_lflag & ICANON); ++i) usleep(20000);
+        expect_quit_leaves_the_terminal_as_found(game);
+    }
+}
+
+// A child program gets the standard descriptors and nothing else of the game's: not
+// the wake-up of the stop protocol, not what a save opened.
+TEST(Terminal, AChildProgramGetsOnlyTheStandardDescriptors) {
+    kest::test::TempGameDir dir;
+    const fs::path game_dir(dir.path());
+    fs::remove_all(game_dir / "DATA");
+    const fs::path pid_file = game_dir / "picture.pid";
+    // The picture of part two's first place notes who it is and waits to be looked at.
+    std::ofstream(game_dir / "kest2" / "PINNACLE.EXE") << "#!/bin/sh\necho $$ > \"" << pid_file.string()
+                                                     << "\"\nexec sleep 30\n";
+    fs::permissions(game_dir / "kest2" / "PINNACLE.EXE", fs::perms::owner_all);
+    Start start;
+    start.program = "./part2";
+    PtyGame game(dir.path(), start);
+    // At the first description, and again after a save.
+    for (const char* before : {"", "save\rlook\r"}) {
+        SCOPED_TRACE(*before ? "after a save" : "at the start");
+        game.send(before);
+        pid_t picture = 0;
+        for (int i = 0; i < 250 && picture <= 0; ++i) {
+            game.drain();
+            usleep(20000);
+            std::ifstream(pid_file) >> picture;
+        }
+        ASSERT_GT(picture, 0) << game.out;
+        usleep(100000);  // the shell has become sleep
+        std::vector<std::string> fds;
+        for (const auto& e : fs::directory_iterator("/proc/" + std::to_string(picture) + "/fd"))
+            fds.push_back(e.path().filename());
+        std::sort(fds.begin(), fds.end());
+        EXPECT_EQ(fds, (std::vector<std::string>{"0", "1", "2"}));
+        fs::remove(pid_file);
+        kill(picture, SIGTERM);
+        ASSERT_TRUE(game.wait_for("Enter a command: ")) << game.out;
+        game.mark();
+    }
+    expect_quit_leaves_the_terminal_as_found(game);
+}
+
+// Ctrl-Z during a child program: the game stops only once the child has stopped, so the
+// shell takes the terminal back after the child has given it back, however long the
+// child takes over that.
+TEST(Terminal, CtrlZStopsTheGameOnlyOnceItsSceneHasStopped) {
+    kest::test::TempGameDir dir;
+    const fs::path data = fs::path(dir.path()) / "DATA";
+    const fs::path given = data / "given", pid_file = data / "scene.pid";
+    fs::remove(data / "INTRO1");
+    std::ofstream(data / "INTRO1") << "#!/bin/sh\n"
+                                   << "trap 'sleep 1; touch \"" << given.string() << "\"; trap - TSTP; kill -TSTP $$' TSTP\n"
+                                   << "echo $$ > \"" << pid_file.string() << "\"\n"
+                                   << "while :; do :; done\n";
+    fs::permissions(data / "INTRO1", fs::perms::owner_all);
+    Start start;
+    start.job_control = true;
+    PtyGame game(dir.path(), start);
+    pid_t scene = 0;
+    for (int i = 0; i < 250 && scene <= 0; ++i) {
+        game.drain();
+        usleep(20000);
+        std::ifstream(pid_file) >> scene;
+    }
+    ASSERT_GT(scene, 0) << game.out;
+    game.send("\x1a");
+    ASSERT_TRUE(game.wait_for("[stopped]")) << game.out;
+    EXPECT_TRUE(fs::exists(given)) << "the game stopped before its scene had";
+    kill(scene, SIGKILL);
+    game.mark();
+    game.send("fg\r");
+    ASSERT_TRUE(game.wait_for("Enter a command: ")) << game.since_mark();
+    expect_quit_leaves_the_terminal_as_found(game);
 }
 
 }  // namespace

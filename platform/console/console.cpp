@@ -76,8 +76,6 @@ public:
             g_raw.c_cc[VMIN] = 1;
             g_raw.c_cc[VTIME] = 0;
             g_saved_valid = 1;
-            stops::Held held;
-            take_terminal();
             stops::hold(console_holder);
         } else {
             tty_ = false;
@@ -94,10 +92,13 @@ public:
         if (ansi_) {
             set_attr(colour_);
             out_ += "\x1b[2J\x1b[H";
-        } else if (col_ != 0) {
+        } else if (line_open_) {
+            // The new screen starts on a line of its own, also after a return that is
+            // still waiting to be written.
             out_ += '\n';
         }
         pending_cr_ = false;
+        line_open_ = false;
         pad_.clear();
         col_ = 0;
         row_len_ = 0;
@@ -172,6 +173,9 @@ public:
     void delay(int milliseconds) override { pause_ms(milliseconds); }
 
     void suspend() override {
+        // A return still waiting to be written: the child's output starts on a line of
+        // its own, never run on after ours.
+        if (pending_cr_) newline();
         if (tty_) {
             set_attr(7);
             flush();
@@ -181,13 +185,11 @@ public:
         }
     }
     void resume() override {
-        if (tty_) {
-            stops::Held held;
-            take_terminal();
-            stops::hold(console_holder);  // nothing to draw again: the screen is ours
-        }
+        if (tty_) stops::hold(console_holder);  // nothing to draw again: the screen is ours
         shown_attr_ = -1;
         col_ = 0;
+        line_open_ = false;
+        pending_cr_ = false;
         row_len_ = 0;
         pad_.clear();
     }
@@ -215,6 +217,8 @@ private:
 
     void newline() {
         out_ += '\n';
+        pending_cr_ = false;  // the line break goes to column one itself
+        line_open_ = false;
         col_ = 0;
         row_len_ = 0;
         pad_.clear();
@@ -257,14 +261,19 @@ private:
                 for (int i = 0; i < col_; ++i) out_ += row_[static_cast<size_t>(i)].c;
             }
         }
+        pending_cr_ = false;  // the cursor is where the line says
         flush();
     }
 
+    // Without escapes a return is written only once text follows it on the same row, so
+    // that a line break after it writes no return of its own.
+    void write_pending_return() {
+        if (!pending_cr_) return;
+        pending_cr_ = false;
+        out_ += '\r';
+    }
+
     void emit(char c, bool coloured) {
-        if (pending_cr_) {
-            pending_cr_ = false;
-            if (c != '\n') out_ += '\r';
-        }
         switch (c) {
         case '\n':
             if (coloured && col_ > 0) {
@@ -285,13 +294,14 @@ private:
             }
             return;
         case '\r':
-            col_ = 0;
-            if (!pad_.empty())
-                pad_.clear();  // still at column one: nothing to write
-            else if (tty_)
+            // At column one already (or, without escapes, with nothing written on the
+            // row yet): nothing to write.
+            if (ansi_ && col_ != 0)
                 out_ += '\r';
-            else
+            else if (!ansi_ && line_open_)
                 pending_cr_ = true;
+            col_ = 0;
+            pad_.clear();
             return;
         case '\a':
             if (tty_) out_ += '\a';
@@ -301,7 +311,9 @@ private:
             if (!pad_.empty()) {
                 pad_ += '\t';  // a blank too, until text follows
             } else {
+                write_pending_return();
                 out_ += '\t';
+                line_open_ = true;
                 if (next > row_len_) put_cell(next - 1, -1, ' ');
             }
             col_ = next;
@@ -315,9 +327,11 @@ private:
         if (u < 0x20 || u == 0x7f) return;
         int attr = coloured ? colour_ : clear_colour_;
         set_attr(attr);
+        write_pending_return();
         out_ += pad_;
         pad_.clear();
         out_ += c;
+        line_open_ = true;
         put_cell(col_, attr, c);
         if (++col_ >= width) newline();  // the PC screen wraps at its right edge
         if (out_.size() > 4096) flush();
@@ -428,7 +442,8 @@ private:
     int clear_colour_ = 7;
     int shown_attr_ = -1;
     int col_ = 0;
-    bool pending_cr_ = false;
+    bool pending_cr_ = false;  // a return not yet written (no escapes; see emit)
+    bool line_open_ = false;   // text has been written on the output's current row
     // Plain output after a bare line feed: the blanks (and tabs) that bring the new row
     // to the cursor's column, written only once text follows on that row.
     std::string pad_;

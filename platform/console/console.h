@@ -51,9 +51,11 @@ public:
 // The console for this process: the terminal when stdin and stdout are one, plain text
 // otherwise. Restores the terminal on normal exit and on SIGINT, SIGTERM, SIGHUP and
 // SIGQUIT (those it was not started to ignore); on Ctrl-Z it hands the terminal back as
-// it was found before stopping, and on continuing takes it again and draws the line the
-// player was typing (or the line a key is awaited on) once more (see stops.h). Between
-// suspend() and resume() a stop leaves the terminal alone.
+// it was found before stopping, and continued in the foreground takes it again and draws
+// the line the player was typing (or the line a key is awaited on) once more. In the
+// background (started with &, or sent on with bg) it never sets the terminal: it waits,
+// stopped for terminal output, until fg, and an ending signal ends it there (see
+// stops.h). Between suspend() and resume() a stop leaves the terminal alone.
 Console& system_console();
 
 // Whether the terminal TERM names takes escape sequences: not when TERM is unset,

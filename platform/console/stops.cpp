@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
@@ -24,6 +25,9 @@ static_assert(std::atomic<const Holder*>::is_always_lock_free);
 static_assert(std::atomic<std::int64_t>::is_always_lock_free);
 std::atomic<const Holder*> g_holder{nullptr};
 std::atomic<bool> g_redraw{false};
+// The holder has not taken the terminal since it was given back (a continue in the
+// background left it): the next look at the terminal takes it.
+std::atomic<bool> g_wanted{false};
 int g_wake[2] = {-1, -1};
 std::atomic<std::int64_t> g_stopped_ns{0};
 std::atomic<std::int64_t> g_last_progress{0};  // 0: nothing to measure from
@@ -37,29 +41,43 @@ std::int64_t now_ns() {
     return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
-sigset_t protocol_signals() {
+sigset_t stop_signals() {
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, SIGTSTP);
     sigaddset(&set, SIGCONT);
+    return set;
+}
+
+sigset_t protocol_signals() {
+    sigset_t set = stop_signals();
     for (int sig : ending) sigaddset(&set, sig);
     return set;
 }
 
+// Holds back the given signals for as long as it lives.
+class Blocked {
+public:
+    explicit Blocked(const sigset_t& set) { sigprocmask(SIG_BLOCK, &set, &old_); }
+    ~Blocked() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+    Blocked(const Blocked&) = delete;
+    Blocked& operator=(const Blocked&) = delete;
+
+private:
+    sigset_t old_;
+};
+
 // ---------------------------------------------------------------- in the handlers
 // Only async-signal-safe calls from here to the end of the handlers.
-
-// Whether our process group has the terminal (true where there is no terminal at all).
-bool in_foreground() {
-    pid_t owner = tcgetpgrp(STDIN_FILENO);
-    if (owner < 0) owner = tcgetpgrp(STDOUT_FILENO);
-    return owner < 0 || owner == getpgrp();
-}
 
 bool ignored(int sig) {
     struct sigaction now {};
     sigaction(sig, nullptr, &now);
     return now.sa_handler == SIG_IGN;
+}
+
+void wake_up() {
+    if (g_wake[1] >= 0) (void)!write(g_wake[1], "c", 1);
 }
 
 // A continue held back while a handler runs is taken here, so that its own handler does
@@ -75,21 +93,21 @@ bool take_pending_continue() {
     return true;
 }
 
-// The holder takes its terminal again, and whatever it shows is to be drawn again.
+// Continued: in the foreground the holder takes its terminal again, and whatever it shows
+// is to be drawn again. In the background nothing is taken; the program's next look at
+// the terminal (redraw_due) waits for the foreground, outside any handler.
 void take_again() {
     const Holder* holder = g_holder.load();
     if (!holder) return;
-    // Continued in the background with SIGTTOU ignored, taking the terminal would take it
-    // from under the shell: the continue that brings us to the foreground takes it.
-    if (!in_foreground() && ignored(SIGTTOU)) return;
-    const std::int64_t before = now_ns();
-    holder->take();
-    const std::int64_t after = now_ns();
-    // From the background the take stopped us until we were brought to the foreground.
-    if (take_pending_continue()) g_stopped_ns.fetch_add(after - before);
-    if (g_last_progress.load() != 0) g_last_progress.store(after);
-    g_redraw.store(true);
-    if (g_wake[1] >= 0) (void)!write(g_wake[1], "c", 1);
+    if (g_last_progress.load() != 0) g_last_progress.store(now_ns());
+    if (in_foreground()) {
+        g_wanted.store(false);
+        holder->take();
+        g_redraw.store(true);
+    } else {
+        g_wanted.store(true);
+    }
+    wake_up();
 }
 
 // Ctrl-Z. Held back meanwhile: SIGTSTP itself, continues and the ending signals.
@@ -132,9 +150,12 @@ void on_continue(int) {
     errno = saved_errno;
 }
 
-// The holder hands the terminal back for good, and nobody holds it from now on.
+// The holder hands the terminal back for good, and nobody holds it from now on. From the
+// background there is nothing to hand back: it was given back when we were stopped.
 void drop_holder() {
-    if (const Holder* holder = g_holder.exchange(nullptr)) holder->drop();
+    const Holder* holder = g_holder.exchange(nullptr);
+    g_wanted.store(false);
+    if (holder && in_foreground()) holder->drop();
 }
 
 void on_ending(int sig) {
@@ -183,31 +204,54 @@ void empty_wake_pipe() {
     }
 }
 
-}  // namespace
-
-Held::Held() {
-    const sigset_t set = protocol_signals();
-    sigprocmask(SIG_BLOCK, &set, &old_);
+// The holder takes the terminal that a continue in the background left to it. Outside
+// the handlers, with only the stops and continues held back: from the background the
+// take stops the program for terminal output until `fg` continues it, and an ending
+// signal (`kill %1`) ends it there.
+void take_wanted() {
+    if (!g_wanted.load()) return;
+    Blocked held(stop_signals());
+    const Holder* holder = g_holder.load();
+    if (!holder || !g_wanted.load()) return;
+    // With SIGTTOU ignored the take would not wait: it would set the terminal from under
+    // the shell. Left for a continue in the foreground.
+    if (!in_foreground() && ignored(SIGTTOU)) return;
+    g_wanted.store(false);
+    holder->take();
+    g_redraw.store(true);
 }
 
-Held::~Held() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+}  // namespace
+
+bool in_foreground() {
+    pid_t owner = tcgetpgrp(STDIN_FILENO);
+    if (owner < 0) owner = tcgetpgrp(STDOUT_FILENO);
+    return owner < 0 || owner == getpgrp();
+}
 
 void hold(const Holder& holder) {
-    Held held;
-    install();
-    g_holder.store(&holder);
-    (void)redraw_due();
+    {
+        Blocked held(protocol_signals());
+        install();
+        g_holder.store(&holder);
+        g_wanted.store(true);
+    }
+    take_wanted();
+    empty_wake_pipe();
+    g_redraw.store(false);
 }
 
 void release() {
-    Held held;
+    Blocked held(protocol_signals());
     drop_holder();
 }
 
+// The pipe is emptied before the flag is read: a continue between the two leaves the
+// flag set (and a byte in the pipe), so it is seen now or at the next wake-up.
 bool redraw_due() {
-    const bool due = g_redraw.exchange(false);
+    take_wanted();
     empty_wake_pipe();
-    return due;
+    return g_redraw.exchange(false);
 }
 
 int wake_fd() { return g_wake[0]; }

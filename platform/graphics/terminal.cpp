@@ -17,40 +17,57 @@ namespace {
 
 struct termios saved;  // as found
 struct termios keys;   // our key mode
-volatile sig_atomic_t have_saved = 0;  // saved holds the modes found; key mode is ours
-volatile sig_atomic_t on_screen = 0;   // alternate screen on, cursor hidden
+volatile sig_atomic_t have_saved = 0;   // saved holds the modes found; keys is ours to take
+volatile sig_atomic_t keys_on = 0;      // our key mode is in force
+volatile sig_atomic_t want_screen = 0;  // the alternate screen is ours to take
+volatile sig_atomic_t screen_on = 0;    // alternate screen on, cursor hidden
 
-const char screen_on[] = "\x1b[?1049h\x1b[?25l\x1b[2J\x1b[H";
+const char screen_enter[] = "\x1b[?1049h\x1b[?25l\x1b[2J\x1b[H";
 const char screen_off[] = "\x1b[2J\x1b[H\x1b[?25h\x1b[?1049l\x1b[2J\x1b[H";
 // Stopped, the shell gets its own screen back as it was, cursor shown.
 const char screen_pause[] = "\x1b[?25h\x1b[?1049l";
 
 void write_out(const char* text, std::size_t length) { (void)kest::write_all(STDOUT_FILENO, text, length); }
 
-// The three below also run in the signal handlers: async-signal-safe calls only.
+// The three below are called by the stop protocol, only while we are in the foreground,
+// and also from its signal handlers: async-signal-safe calls only. Each flag of what is
+// in force is cleared before it is acted on, so that a signal coming between never finds
+// it half done.
 
 // Ctrl-Z: what we hold of the terminal goes back, and is not forgotten.
 void give() {
-    if (on_screen) write_out(screen_pause, sizeof screen_pause - 1);
-    if (have_saved) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    if (screen_on) {
+        screen_on = 0;
+        write_out(screen_pause, sizeof screen_pause - 1);
+    }
+    if (keys_on) {
+        keys_on = 0;
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    }
 }
 
-// Continued: the key mode first (from the background that stops us until we are in the
-// foreground), then our screen, to be drawn again whole.
+// Taken, or continued: the key mode first, then our screen, to be drawn again whole.
 void take() {
-    if (have_saved) tcsetattr(STDIN_FILENO, TCSANOW, &keys);
-    if (on_screen) write_out(screen_on, sizeof screen_on - 1);
+    if (have_saved) {
+        keys_on = 1;
+        tcsetattr(STDIN_FILENO, TCSANOW, &keys);
+    }
+    if (want_screen) {
+        screen_on = 1;
+        write_out(screen_enter, sizeof screen_enter - 1);
+    }
 }
 
-// Back as found, for good. Each flag is cleared before it is acted on, so that nothing
-// taken back later turns the screen or the key mode on again.
+// Back as found, for good: nothing is taken again afterwards.
 void drop() {
-    if (on_screen) {
-        on_screen = 0;
+    have_saved = 0;
+    want_screen = 0;
+    if (screen_on) {
+        screen_on = 0;
         write_out(screen_off, sizeof screen_off - 1);
     }
-    if (have_saved) {
-        have_saved = 0;
+    if (keys_on) {
+        keys_on = 0;
         tcsetattr(STDIN_FILENO, TCSANOW, &saved);
     }
 }
@@ -61,8 +78,9 @@ const stops::Holder holder{give, take, drop};
 
 bool is_terminal() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
 
+// What is to be taken is noted first; the protocol then takes it, in the foreground
+// (from the background it waits there).
 void enter(bool screen) {
-    stops::Held held;
     if (!have_saved && isatty(STDIN_FILENO)) {
         struct termios now;
         if (tcgetattr(STDIN_FILENO, &now) == 0) {
@@ -72,13 +90,9 @@ void enter(bool screen) {
             now.c_cc[VTIME] = 0;
             keys = now;
             have_saved = 1;
-            tcsetattr(STDIN_FILENO, TCSANOW, &keys);
         }
     }
-    if (screen && !on_screen && isatty(STDOUT_FILENO)) {
-        on_screen = 1;
-        write_out(screen_on, sizeof screen_on - 1);
-    }
+    if (screen && isatty(STDOUT_FILENO)) want_screen = 1;
     stops::hold(holder);
 }
 

@@ -1,8 +1,10 @@
 // The controlling terminal while a scene runs: keys are looked at without echo and
 // without waiting for Enter, and everything is put back exactly as found, on every way
 // out (normal end, exit, SIGINT, SIGTERM, SIGHUP, SIGQUIT, unless the scene was started
-// to ignore them) and while the scene is stopped (Ctrl-Z): on SIGCONT the modes and the
-// screen are taken back. The game's console goes by the same stop protocol (stops.h).
+// to ignore them) and while the scene is stopped (Ctrl-Z): continued in the foreground it
+// takes the modes and the screen back; continued in the background (bg) it waits, stopped
+// for terminal output, until fg. The game's console goes by the same stop protocol
+// (stops.h).
 #pragma once
 
 #include <algorithm>
@@ -23,7 +25,8 @@ bool key_waiting();    // a byte waiting on stdin; it is not read
 void read_key();       // wait for one key and take it (used before graphics start)
 
 // True once after the screen was taken back on SIGCONT: the whole picture must be
-// drawn again, since the shell had the terminal meanwhile.
+// drawn again, since the shell had the terminal meanwhile. Continued in the background,
+// this is where the scene waits for the foreground.
 bool repaint_due();
 // A sign of life from the scroll: a stop that this process could not see coming
 // (SIGSTOP, SIGTTOU) is measured at SIGCONT from the last one.

@@ -1,4 +1,5 @@
 #include "process.h"
+#include "stops.h"
 
 #include <cerrno>
 #include <climits>
@@ -185,8 +186,9 @@ std::string dir_here(const std::string& name, struct stat& st) {
 
 // ---------------------------------------------------------------- signals around a child
 
-constexpr int forwarded[] = {SIGTERM, SIGHUP};
-constexpr int left_to_child[] = {SIGINT, SIGQUIT};
+// The signals that end us; while a child runs, each is passed on to it and ends us
+// once it is gone.
+constexpr int forwarded[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
 volatile sig_atomic_t g_child = 0;     // the running child, 0 when there is none
 volatile sig_atomic_t g_pending = 0;   // a forwarded signal that is to end us afterwards
@@ -199,23 +201,50 @@ void forward_to_child(int sig) {
     errno = saved_errno;
 }
 
+// Ctrl-Z while a child runs: the child stops first (a scene gives the terminal back as
+// it found it before it stops), and we follow once it has (follow_stop), so that the
+// shell, which waits for us alone, takes the terminal only after the child gave it back.
+void on_stop_while_child(int) {}
+
+// Stops us as the child stopped, and returns once we are continued.
+void follow_stop() {
+    struct sigaction by_default {}, ours {};
+    by_default.sa_handler = SIG_DFL;
+    sigemptyset(&by_default.sa_mask);
+    sigaction(SIGTSTP, &by_default, &ours);
+    raise(SIGTSTP);
+    sigaction(SIGTSTP, &ours, nullptr);
+}
+
 // Waits until the child has ended, without reaping it yet: its process id stays its
-// own until we take the status, so a late signal can never reach a stranger.
-bool wait_for_end(pid_t pid) {
-    siginfo_t info {};
+// own until we take the status, so a late signal can never reach a stranger. With
+// follow_stops, a child stopped by Ctrl-Z stops us too.
+bool wait_for_end(pid_t pid, bool follow_stops) {
+    const id_t id = static_cast<id_t>(pid);
     for (;;) {
-        if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) == 0) return true;
-        if (errno != EINTR) return false;
+        siginfo_t info {};
+        if (waitid(P_PID, id, &info, WEXITED | WNOWAIT | (follow_stops ? WSTOPPED : 0)) != 0) {
+            if (errno != EINTR) return false;
+            continue;
+        }
+        if (info.si_code != CLD_STOPPED) return true;
+        (void)waitid(P_PID, id, &info, WSTOPPED | WNOHANG);  // taken, so it is seen once
+        if (info.si_status == SIGTSTP) follow_stop();
     }
 }
 
+// The child's raw status, or -1.
 int reap(pid_t pid) {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) return -1;
     }
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return status;
+}
+
+int exit_code(int status) {
+    if (status >= 0 && WIFEXITED(status)) return WEXITSTATUS(status);
+    if (status >= 0 && WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return -1;
 }
 
@@ -345,15 +374,14 @@ int spawn_program(const std::string& dir, const std::string& name, const std::fu
     sigprocmask(SIG_BLOCK, &ending, &old_mask);
 
     // The child starts with the signal mask we had and the default actions, except for
-    // a signal that we were told to ignore (nohup), which it ignores too.
+    // a signal that we were told to ignore (nohup), which it ignores too, and which
+    // ends neither of us.
     sigset_t defaults;
     sigemptyset(&defaults);
-    struct sigaction old_forwarded[std::size(forwarded)] {}, old_left[std::size(left_to_child)] {};
-    struct sigaction pass {}, ignore {};
+    struct sigaction old_forwarded[std::size(forwarded)] {};
+    struct sigaction pass {};
     pass.sa_handler = forward_to_child;
     sigemptyset(&pass.sa_mask);
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
     g_pending = 0;
     for (size_t k = 0; k < std::size(forwarded); ++k) {
         sigaction(forwarded[k], nullptr, &old_forwarded[k]);
@@ -361,10 +389,15 @@ int spawn_program(const std::string& dir, const std::string& name, const std::fu
         sigaddset(&defaults, forwarded[k]);
         sigaction(forwarded[k], &pass, nullptr);
     }
-    // Like system(): while the child owns the keyboard, Ctrl-C is the child's business.
-    for (size_t k = 0; k < std::size(left_to_child); ++k) {
-        sigaction(left_to_child[k], &ignore, &old_left[k]);
-        if (old_left[k].sa_handler != SIG_IGN) sigaddset(&defaults, left_to_child[k]);
+    // Ctrl-Z stops the child first, and us after it (wait_for_end).
+    struct sigaction old_stop {}, after_child {};
+    sigaction(SIGTSTP, nullptr, &old_stop);
+    const bool follow_stops = old_stop.sa_handler != SIG_IGN;
+    after_child.sa_handler = on_stop_while_child;
+    sigemptyset(&after_child.sa_mask);
+    if (follow_stops) {
+        sigaddset(&defaults, SIGTSTP);
+        sigaction(SIGTSTP, &after_child, nullptr);
     }
 
     // The terminal as the child gets it, to be put back should a signal end us.
@@ -389,29 +422,38 @@ int spawn_program(const std::string& dir, const std::string& name, const std::fu
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
 
-    int result = -1;
+    int status = -1;
     if (rc == 0) {
         g_child = pid;
         sigprocmask(SIG_SETMASK, &old_mask, nullptr);  // a held-back signal is passed on now
-        const bool ended = wait_for_end(pid);
+        const bool ended = wait_for_end(pid, follow_stops);
         sigprocmask(SIG_BLOCK, &ending, nullptr);
         g_child = 0;
-        if (ended) result = reap(pid);
+        if (ended) status = reap(pid);
     }
 
-    for (size_t k = 0; k < std::size(forwarded); ++k) sigaction(forwarded[k], &old_forwarded[k], nullptr);
-    for (size_t k = 0; k < std::size(left_to_child); ++k) sigaction(left_to_child[k], &old_left[k], nullptr);
-    const int sig = g_pending;
+    int sig = g_pending;
     g_pending = 0;
+    // A child that died of Ctrl-C or Ctrl-\\ (typed in a scene, or sent to it) ends us
+    // the same way, unless we were started to ignore it.
+    const int died_of = status >= 0 && WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    for (size_t k = 0; k < std::size(forwarded); ++k)
+        if (sig == 0 && (died_of == SIGINT || died_of == SIGQUIT) && forwarded[k] == died_of &&
+            old_forwarded[k].sa_handler != SIG_IGN)
+            sig = died_of;
+    for (size_t k = 0; k < std::size(forwarded); ++k) sigaction(forwarded[k], &old_forwarded[k], nullptr);
+    sigaction(SIGTSTP, &old_stop, nullptr);
     if (sig != 0) {
-        // We were asked to end: the child has gone; put the terminal back and end by
-        // the same signal, through whatever handler was there before.
-        if (tty) tcsetattr(STDIN_FILENO, TCSANOW, &terminal);
+        // We are to end: the child has gone; put the terminal back (from the foreground
+        // only: from the background that would stop us with the signal held back, and
+        // the terminal is the shell's) and end by the same signal, through whatever
+        // handler was there before.
+        if (tty && stops::in_foreground()) tcsetattr(STDIN_FILENO, TCSANOW, &terminal);
         raise(sig);  // held back until the mask is restored below
     }
     sigprocmask(SIG_SETMASK, &old_mask, nullptr);
     if (after) after();
-    return result;
+    return exit_code(status);
 }
 
 }  // namespace kest

@@ -55,10 +55,14 @@ int change_dir(const std::string& name);
 // around a program that is there. The child enters `dir` itself, so our own current
 // directory never changes, whether or not `dir` can be entered.
 //
-// While the child runs, Ctrl-C and Ctrl-\ are its business (the terminal sends them to
-// it directly), and SIGTERM or SIGHUP sent to us is passed on to it. Once the child is
-// gone, a SIGTERM or SIGHUP that came meanwhile is raised again here, so the program
-// ends by it through its usual handler (which puts the terminal back).
+// While the child runs, SIGTERM, SIGHUP, SIGINT or SIGQUIT sent to us is passed on to it
+// (Ctrl-C and Ctrl-\ reach it from the terminal as well). Once the child is gone, such a
+// signal that came meanwhile is raised again here, so the program ends by it through its
+// usual handler; so does a child that died of SIGINT or SIGQUIT. The terminal is put
+// back as the child got it first, where we are in the foreground. A signal we were
+// started to ignore is ignored by the child too and ends neither. Ctrl-Z stops the child
+// first and us once it has stopped, so that a shell takes the terminal back only after
+// the child has given it back.
 int spawn_program(const std::string& dir, const std::string& name, const std::function<void()>& before = {},
                   const std::function<void()>& after = {});
 
