@@ -1018,16 +1018,25 @@ protected:
         for (const auto& [name, bytes] : old_) write_bytes(game / "save" / name, bytes);
     }
 
-    // old_ and new_: part one's game at the start and one move on, with the others.
+    // old_ and new_, with part two's game and a note of the player's beside them: a
+    // game of part one unlike the start in every table, and the game one move on from
+    // the start.
     void make_games(const fs::path& game) {
         ASSERT_EQ(kest::test::run_program(game.string(), "./part2", "save\nquit\n").status, 0);
-        ASSERT_EQ(kest::test::run_program(game.string(), "./part1", "save\nquit\n").status, 0);
         write_bytes(game / "save" / "notes.txt", {'h', 'i'});
-        old_ = save_of(game);
-        ASSERT_EQ(old_.size(), 9u);
         ASSERT_EQ(kest::test::run_program(game.string(), "./part1", "n\nsave\nquit\n").status, 0);
         new_ = save_of(game);
-        ASSERT_NE(new_.at("cl.kes"), old_.at("cl.kes")) << "the game moved on";
+        const fs::path was = fs::current_path();
+        fs::current_path(game);
+        FakeConsole con;
+        kest::Part1 g(con);
+        fill(g, 3);
+        g.save();
+        fs::current_path(was);
+        old_ = save_of(game);
+        ASSERT_EQ(old_.size(), 9u);
+        for (const char* table : {"locs.kes", "obj.kes", "stat.kes", "cl.kes"}) ASSERT_NE(new_.at(table), old_.at(table));
+        ASSERT_EQ(loaded(game), old_) << "a load and a save give back what was loaded";
     }
 
     // A part run by a shell line that ends in its name (`how` may be empty).
@@ -1230,6 +1239,18 @@ std::vector<std::string> lines_of(const fs::path& p) {
     return lines;
 }
 
+// The parts running in the game directory `game`, by process id.
+std::vector<pid_t> parts_in(const fs::path& game) {
+    std::vector<pid_t> found;
+    for (const auto& p : fs::directory_iterator("/proc")) {
+        std::error_code ec;
+        const std::string comm = text_of(p.path() / "comm");
+        if (comm.rfind("part", 0) == 0 && fs::read_symlink(p.path() / "cwd", ec) == fs::canonical(game))
+            found.push_back(std::stoi(p.path().filename().string()));
+    }
+    return found;
+}
+
 const std::string part1_saved = "Saving data...           \n";  // and no error after it
 const std::string take_the_rope = "n\nu\ntake rope\nsave\nquit\n";
 
@@ -1287,6 +1308,12 @@ TEST_F(RealSaveTest, CrossedLinksSavingAtOnceDoNotWaitForEachOther) {
     std::thread second([&] { in_b = traced(b, "-e inject=flock:delay_enter=1000000", "save\nquit\n", "/dev/null", "part2", 20); });
     first.join();
     second.join();
+    // Parts that waited for each other until strace was killed wait on.
+    for (const fs::path& game : {a, b})
+        for (pid_t part : parts_in(game)) {
+            ADD_FAILURE() << "part still waiting in " << game;
+            kill(part, SIGKILL);
+        }
     EXPECT_EQ(in_a.status, 0) << in_a.out;
     EXPECT_EQ(in_b.status, 0) << in_b.out;
     EXPECT_NE(in_a.out.find(part1_saved), std::string::npos) << in_a.out;
@@ -1412,13 +1439,9 @@ TEST_F(RealSaveTest, CtrlZDuringASaveStopsThePartOnlyOnceTheSaveIsOver) {
     std::thread slow([&] { saving = traced(game, "-e inject=fsync:delay_enter=2000000:when=1", "n\nsave\nquit\n"); });
     // The save holds its lock: the first temporary is being flushed.
     ASSERT_TRUE(wait_for([&] { return fs::exists(game / "save" / "locs.kes.new"); }));
-    pid_t part = 0;
-    for (const auto& p : fs::directory_iterator("/proc")) {
-        std::error_code ec;
-        if (text_of(p.path() / "comm") == "part1\n" && fs::read_symlink(p.path() / "cwd", ec) == fs::canonical(game))
-            part = std::stoi(p.path().filename().string());
-    }
-    ASSERT_GT(part, 0);
+    const std::vector<pid_t> parts = parts_in(game);
+    ASSERT_EQ(parts.size(), 1u);
+    const pid_t part = parts[0];
     ASSERT_EQ(kill(part, SIGTSTP), 0);
     kest::test::Run loading = kest::test::run_program(game.string(), "./part1", "load\nquit\n", 15);
     EXPECT_EQ(loading.status, 0) << "the load waited for the stopped part";
