@@ -178,8 +178,10 @@ Place locate(const std::function<bool(const std::string&)>& step) {
     if (p.holder == ".")
         beside = here;
     else if (!step("list " + p.holder) || !list(p.holder, beside)) {
+        // A directory we may search but not read holds nothing an earlier save made
+        // beside a saved-game directory that is there.
         p.error = errno;  // ENOENT: a link into a directory that is not there
-        return p;
+        if (found != Found::directory || errno != EACCES) return p;
     }
     const std::string old = "." + p.name + ".old", fresh = "." + p.name + ".new";
     for (const std::string& n : beside) {
