@@ -1304,8 +1304,12 @@ TEST_F(RealSaveTest, CrossedLinksSavingAtOnceDoNotWaitForEachOther) {
     fs::create_directory_symlink(b / "s1", a / "save");
     fs::create_directory_symlink(a / "s2", b / "save");
     kest::test::Run in_a, in_b;
-    std::thread first([&] { in_a = traced(a, "-e inject=flock:delay_enter=1000000", take_the_rope, "/dev/null", "part1", 20); });
-    std::thread second([&] { in_b = traced(b, "-e inject=flock:delay_enter=1000000", "save\nquit\n", "/dev/null", "part2", 20); });
+    const std::string held_up = "-e inject=flock:delay_enter=1000000";
+    std::thread first([&] { in_a = traced(a, held_up, take_the_rope, "/dev/null", "part1", 30); });
+    // (The second is started once the first runs: a fork meanwhile would keep the first's
+    // script open for writing, and the script could not be started.)
+    EXPECT_TRUE(wait_for([&] { return !parts_in(a).empty(); }));
+    std::thread second([&] { in_b = traced(b, held_up, "save\nquit\n", "/dev/null", "part2", 30); });
     first.join();
     second.join();
     // Parts that waited for each other until strace was killed wait on.
