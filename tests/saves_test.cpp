@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/resource.h>
@@ -1243,9 +1244,14 @@ std::vector<std::string> lines_of(const fs::path& p) {
 std::vector<pid_t> parts_in(const fs::path& game) {
     std::vector<pid_t> found;
     for (const auto& p : fs::directory_iterator("/proc")) {
+        // (A process may end while it is looked at: its files then read as nothing.)
         std::error_code ec;
-        const std::string comm = text_of(p.path() / "comm");
-        if (comm.rfind("part", 0) == 0 && fs::read_symlink(p.path() / "cwd", ec) == fs::canonical(game))
+        char comm[16] = {};
+        const int fd = open((p.path() / "comm").c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        const bool read_it = read(fd, comm, sizeof comm - 1) > 0;
+        close(fd);
+        if (read_it && std::string(comm).rfind("part", 0) == 0 && fs::read_symlink(p.path() / "cwd", ec) == fs::canonical(game))
             found.push_back(std::stoi(p.path().filename().string()));
     }
     return found;
