@@ -1445,24 +1445,49 @@ TEST_F(RealSaveTest, CtrlZDuringASaveStopsThePartOnlyOnceTheSaveIsOver) {
     kest::test::TempGameDir dir;
     fs::path game = dir.path();
     ASSERT_EQ(kest::test::run_program(game.string(), "./part1", "save\nquit\n").status, 0);
-    kest::test::Run saving;
-    std::thread slow([&] { saving = traced(game, "-e inject=fsync:delay_enter=2000000:when=1", "n\nsave\nquit\n"); });
+    kest::test::Run saving, waiting;
+    pid_t saver = 0, waiter = 0;
+    std::thread slow([&] { saving = traced(game, "-e inject=fsync:delay_enter=3000000:when=1", "n\nsave\nquit\n"); });
+    std::thread loader;
+    // However the test ends, the parts go on to their end.
+    struct Finally {
+        std::function<void()> run;
+        ~Finally() { run(); }
+    } finally{[&] {
+        for (pid_t p : {saver, waiter})
+            if (p > 0) kill(p, SIGCONT);
+        slow.join();
+        if (loader.joinable()) loader.join();
+    }};
     // The save holds its lock: the first temporary is being flushed.
     ASSERT_TRUE(wait_for([&] { return fs::exists(game / "save" / "locs.kes.new"); }));
-    const std::vector<pid_t> parts = parts_in(game);
+    std::vector<pid_t> parts = parts_in(game);
     ASSERT_EQ(parts.size(), 1u);
-    const pid_t part = parts[0];
-    ASSERT_EQ(kill(part, SIGTSTP), 0);
+    saver = parts[0];
+    // A load that waits for the lock stops at once at a Ctrl-Z, and loads at a continue.
+    loader = std::thread([&] { waiting = kest::test::run_program(game.string(), "./part1", "load\nquit\n", 20); });
+    ASSERT_TRUE(wait_for([&] { return parts_in(game).size() == 2; }));
+    parts = parts_in(game);
+    waiter = parts[0] == saver ? parts[1] : parts[0];
+    ASSERT_EQ(kill(waiter, SIGTSTP), 0);
+    const std::string stat = "/proc/" + std::to_string(waiter) + "/stat";
+    EXPECT_TRUE(wait_for([&] { return text_of(stat).find(") T ") != std::string::npos; }))
+        << "a part waiting for the lock does not stop";
+    EXPECT_TRUE(fs::exists(game / "save" / "locs.kes.new")) << "the save was over before the waiting part stopped";
+    // The saving part stops only once its save is over: a load meanwhile goes through.
+    ASSERT_EQ(kill(saver, SIGTSTP), 0);
     kest::test::Run loading = kest::test::run_program(game.string(), "./part1", "load\nquit\n", 15);
     EXPECT_EQ(loading.status, 0) << "the load waited for the stopped part";
     EXPECT_NE(loading.out.find("Loading file...          \n"), std::string::npos) << loading.out;
     // The part stopped (it would have quit by now otherwise), and goes on at a continue.
     sleep(1);
-    EXPECT_TRUE(fs::exists("/proc/" + std::to_string(part))) << "the Ctrl-Z was lost";
-    kill(part, SIGCONT);
-    slow.join();
+    EXPECT_TRUE(fs::exists("/proc/" + std::to_string(saver))) << "the Ctrl-Z was lost";
+    finally.run();
+    finally.run = [] {};
     EXPECT_EQ(saving.status, 0);
     EXPECT_NE(saving.out.find(part1_saved), std::string::npos) << saving.out;
+    EXPECT_EQ(waiting.status, 0);
+    EXPECT_NE(waiting.out.find("Loading file...          \n"), std::string::npos) << waiting.out;
 }
 
 // ---------------------------------------------------------------- the saved-game directory stays as it is

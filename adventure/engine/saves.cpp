@@ -20,6 +20,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -199,7 +200,8 @@ Place locate(const std::function<bool(const std::string&)>& step) {
 }
 
 // The lock on a saved-game directory while it lives: exclusive for a save, shared for a
-// load. Ctrl-Z waits meanwhile, so that a stopped part never holds another one up.
+// load. A Ctrl-Z while it is held waits for its end, so that a part stopped by the
+// player never holds another one up; while it is waited for, Ctrl-Z stops at once.
 // Where the file system keeps no locks, there is none.
 class Lock {
 public:
@@ -208,9 +210,12 @@ public:
         sigemptyset(&tstp);
         sigaddset(&tstp, SIGTSTP);
         sigprocmask(SIG_BLOCK, &tstp, &mask_);
-        if (allowed)
-            while (flock(dir_, operation) != 0 && errno == EINTR) {
-            }
+        while (allowed && flock(dir_, operation | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR)) {
+            sigprocmask(SIG_SETMASK, &mask_, nullptr);
+            const struct timespec a_while = {0, 10'000'000};
+            nanosleep(&a_while, nullptr);
+            sigprocmask(SIG_BLOCK, &tstp, nullptr);
+        }
     }
     ~Lock() {
         flock(dir_, LOCK_UN);
