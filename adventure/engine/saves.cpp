@@ -278,7 +278,8 @@ public:
             return said_;
         }
         // The commit point: once the marker is on the disk, the new game is the saved one.
-        Fd mark(step("mark") ? openat(dir.get(), marker_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666) : -1);
+        const int made = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC;
+        Fd mark(step("mark") ? openat(dir.get(), marker_.c_str(), made, 0666) : -1);
         if (mark.get() < 0 || !sync(mark.get(), "sync mark") || !sync(dir.get(), "sync marked")) {
             unlinkat(dir.get(), marker_.c_str(), 0);
             discard(dir.get());
@@ -315,9 +316,9 @@ private:
                 return step("open " + place_.path) ? open_dir(AT_FDCWD, place_.path) : -1;
             if (!place_.old.empty()) {
                 // Never over a directory another save made meanwhile.
-                const bool back = step("put back") && (renameat2(AT_FDCWD, place_.old.c_str(), AT_FDCWD,
-                                                                 place_.path.c_str(), RENAME_NOREPLACE) == 0 ||
-                                                       (errno == EINVAL && rename(place_.old.c_str(), place_.path.c_str()) == 0));
+                const char *old = place_.old.c_str(), *path = place_.path.c_str();
+                const bool back = step("put back") && (renameat2(AT_FDCWD, old, AT_FDCWD, path, RENAME_NOREPLACE) == 0 ||
+                                                       (errno == EINVAL && rename(old, path) == 0));
                 if (!back && errno != EEXIST && errno != ENOENT && errno != ENOTEMPTY) return -1;
                 continue;
             }
@@ -371,7 +372,8 @@ private:
             ++made_;
             if (had) {
                 // The owner where we may give it, else at least the group.
-                if ((old.st_uid != geteuid() || old.st_gid != getegid()) && fchown(fd.get(), old.st_uid, old.st_gid) != 0)
+                const bool other = old.st_uid != geteuid() || old.st_gid != getegid();
+                if (other && fchown(fd.get(), old.st_uid, old.st_gid) != 0)
                     (void)!fchown(fd.get(), static_cast<uid_t>(-1), old.st_gid);
                 fchmod(fd.get(), old.st_mode & 07777);
             }
@@ -412,8 +414,9 @@ private:
         for (const SaveFile& f : files_) {
             bool renamed = false;
             for (int tries = 0; tries < 2 && !renamed; ++tries)
-                renamed = (step("rename " + std::string(f.name)) && renameat(dir, temporary(f).c_str(), dir, f.name) == 0) ||
-                          errno == ENOENT;
+                renamed = (step("rename " + std::string(f.name)) &&
+                           renameat(dir, temporary(f).c_str(), dir, f.name) == 0) ||
+                          errno == ENOENT;  // renamed before
             done = done && renamed;
         }
         return done && sync(dir, "sync renamed") &&
