@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/resource.h>
@@ -533,12 +534,14 @@ TEST_F(SavesTest, LoadTakesTheFirstAndLastLocations) {
 
 namespace {
 
-// Every file below `dir` but this part's saved game, by its path below `dir`.
+// Every file below `dir` but this part's saved game (its tables, temporaries and
+// marker, all named with its extension), by its path below `dir`.
 std::map<std::string, Bytes> keepsakes(const fs::path& dir, const std::string& extension) {
     std::map<std::string, Bytes> files;
     if (!fs::is_directory(dir)) return files;
     for (const auto& e : fs::recursive_directory_iterator(dir)) {
-        if (e.is_directory() || e.path().extension() == extension) continue;
+        if (e.is_directory() || (!extension.empty() && e.path().filename().string().find(extension) != std::string::npos))
+            continue;
         files[fs::relative(e.path(), dir).string()] = read_bytes(e.path());
     }
     return files;
@@ -556,14 +559,17 @@ class SaveStepsTest : public SavesTest {
 protected:
     struct Mode {
         const char* what;
-        bool had_save;     // a saved game (and the player's other files) is there before
-        bool no_exchange;  // the file system cannot exchange two directories
+        bool had_save;    // a saved game (and the player's other files) is there before
+        bool plain_file;  // a plain file named "save": the game directory holds the games
     };
     static constexpr Mode modes[] = {
         {"replacing a saved game", true, false},
-        {"replacing one without an exchange", true, true},
         {"the first save", false, false},
+        {"beside a plain file named save", true, true},
     };
+
+    // The directory the games are in.
+    fs::path games() const { return plain_file_ ? dir_ : dir_ / "save"; }
 
     // The game directory as the player left it: part two's game and a note in
     // "save", and part three's game saved from `old_`.
@@ -571,20 +577,22 @@ protected:
         for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
         old_ = {};
         kept_.clear();
+        plain_file_ = m.plain_file;
+        if (plain_file_) write_bytes(dir_ / "save", {'x'});
         if (!m.had_save) return;
         FakeConsole con;
         kest::Part2 other(con);
         fill(other, 4);
         other.save();
-        write_bytes(dir_ / "save" / "notes.txt", {'m', 'a', 'p'});
+        write_bytes(games() / "notes.txt", {'m', 'a', 'p'});
         kest::Part3 g(con);
         fill(g, 2);
         g.save();
         old_ = tables_of(g);
-        kept_ = keepsakes(dir_ / "save", ".ke3");
+        kept_ = keepsakes(games(), ".ke3");
     }
 
-    // The game a save of part three finds: "none", "old" or "new".
+    // The game a load of part three finds: "none", "old" or "new".
     std::string loaded() {
         FakeConsole con;
         kest::Part3 g(con);
@@ -600,21 +608,33 @@ protected:
         return "a mixture";
     }
 
+    // The part's own files in the games' directory.
+    std::vector<std::string> own_files() const {
+        std::vector<std::string> own;
+        if (!fs::is_directory(games())) return own;
+        for (const std::string& n : entries(games()))
+            if (n.find(".ke3") != std::string::npos) own.push_back(n);
+        return own;
+    }
+
     // After whatever happened: the player's other files as they were, and a save that
     // tidies away what an interrupted one left and saves as ever.
     void expect_next_save_whole() {
         EXPECT_EQ(fs::current_path(), dir_);
-        // Without an exchange, "save" is briefly missing while the old one is set aside.
-        fs::path holder = dir_ / "save";
-        if (!fs::exists(holder) && fs::exists(dir_ / ".save.old")) holder = dir_ / ".save.old";
-        EXPECT_EQ(keepsakes(holder, ".ke3"), kept_);
+        // A game an earlier save set aside is the player's saved game until it is put back.
+        const bool set_aside = !fs::exists(games()) && fs::exists(dir_ / ".save.old");
+        EXPECT_EQ(keepsakes(set_aside ? dir_ / ".save.old" : games(), ".ke3"), kept_);
         FakeConsole con;
         kest::Part3 g(con);
         fill(g, 11);
         g.save();
         EXPECT_EQ(con.take(), "Saving data...");
-        EXPECT_EQ(entries(dir_), std::vector<std::string>{"save"});
-        EXPECT_EQ(keepsakes(dir_ / "save", ".ke3"), kept_);
+        if (!plain_file_) {
+            EXPECT_EQ(entries(dir_), std::vector<std::string>{"save"});
+        }
+        EXPECT_EQ(keepsakes(games(), ".ke3"), kept_);
+        EXPECT_EQ(own_files(), (std::vector<std::string>{"cl.ke3", "csh.ke3", "locs.ke3", "obj.ke3", "stat.ke3"}))
+            << "no temporaries and no marker left";
         FakeConsole con2;
         kest::Part3 again(con2);
         again.load();
@@ -630,12 +650,9 @@ protected:
         return g;
     }
 
-    static int exchange_refused(bool no_exchange, const std::string& step) {
-        return no_exchange && step == "exchange" ? EINVAL : 0;
-    }
-
     WorldTables old_{}, new_{};
     std::map<std::string, Bytes> kept_;
+    bool plain_file_ = false;
 };
 
 TEST_F(SaveStepsTest, KilledAtAnyStepLeavesTheOldGameOrTheNewOneWhole) {
@@ -652,9 +669,9 @@ TEST_F(SaveStepsTest, KilledAtAnyStepLeavesTheOldGameOrTheNewOneWhole) {
             ASSERT_GE(pid, 0);
             if (pid == 0) {
                 int count = 0;
-                g->save_step = [&](const std::string& step) {
+                g->save_step = [&](const std::string&) {
                     if (++count == n) raise(SIGKILL);
-                    return exchange_refused(m.no_exchange, step);
+                    return 0;
                 };
                 g->save();
                 _exit(0);
@@ -692,64 +709,81 @@ TEST_F(SaveStepsTest, FailingAtAnyStepPrintsItsTextKeepsThePreviousGameAndGoesOn
             auto g = new_game(con);
             g->save_step = [&](const std::string& step) {
                 steps.push_back(step);
-                return exchange_refused(m.no_exchange, step);
+                return 0;
             };
             g->save();
             EXPECT_EQ(con.take(), "Saving data...");
             EXPECT_EQ(loaded(), "new");
         }
-        ASSERT_GE(steps.size(), 11u) << "every file is created, written and flushed";
+        ASSERT_GE(steps.size(), 18u) << "every file is created, written and flushed";
 
+        bool committed = false;
         for (size_t n = 0; n < steps.size(); ++n) {
             const std::string& failing = steps[n];
             SCOPED_TRACE("failing " + failing);
-            // What the player is told, and whether the new game is in place after all:
-            // a file that cannot be made or written has its texts; a link that fails
-            // is made good by a copy; a lock the file system refuses is done without;
-            // after the swap only tidying is left; anything else on the way stops the
-            // save with the first file's text.
+            // What the player is told, and whether the new game is the saved one after
+            // all: a file that cannot be made or written has its texts; a lock the file
+            // system refuses is done without; once the marker is on the disk the save is
+            // made, whatever fails; anything else on the way stops the save with the
+            // first file's text.
             std::string says;
-            bool saved = false;
             bool file_step = false;
-            for (size_t i = 0; i < 5; ++i) {
-                if (failing == std::string("create ") + part3_files[i]) says = part3_open_errors[i];
+            for (size_t i = 0; i < 5 && !file_step; ++i) {
+                if (failing == std::string("create ") + part3_files[i] || failing == std::string("stat ") + part3_files[i])
+                    says = part3_open_errors[i];
                 if (failing == std::string("write ") + part3_files[i])
                     for (size_t k = 0; k < part3_values[i]; ++k) says += "File write error.";
                 if (failing == std::string("sync ") + part3_files[i]) says = "File write error.";
-                if (!says.empty()) file_step = true;
-                if (file_step) break;
+                file_step = !says.empty();
             }
-            if (!file_step) {
-                saved = failing.rfind("link ", 0) == 0 || failing == "lock" || failing == "sync game directory" ||
-                        failing == "remove old";
-                if (!saved) says = part3_open_errors[0];
-            }
+            const bool saved = committed || failing == "lock";
+            if (!file_step && !saved) says = part3_open_errors[0];
+            if (failing == "sync marked") committed = true;  // the steps after it
 
             lay_out(m);
             FakeConsole con;
             auto g = new_game(con);
             size_t count = 0;
-            g->save_step = [&](const std::string& step) {
-                return count++ == n ? EIO : exchange_refused(m.no_exchange, step);
-            };
+            g->save_step = [&](const std::string&) { return count++ == n ? EIO : 0; };
             EXPECT_NO_THROW(g->save());
             EXPECT_EQ(con.take(), "Saving data..." + says);
             EXPECT_EQ(loaded(), saved ? "new" : m.had_save ? "old" : "none");
             EXPECT_EQ(fs::current_path(), dir_);
-            if (failing != "remove old") {
-                EXPECT_EQ(entries(dir_), saved || m.had_save ? std::vector<std::string>{"save"}
-                                                             : std::vector<std::string>{})
-                    << "the temporary directory is removed";
+            if (!saved) {
+                const std::vector<std::string> tables = {"cl.ke3", "csh.ke3", "locs.ke3", "obj.ke3", "stat.ke3"};
+                EXPECT_EQ(own_files(), m.had_save ? tables : std::vector<std::string>{})
+                    << "the temporaries are removed";
             }
             expect_next_save_whole();
         }
+        EXPECT_TRUE(committed);
     }
 }
 
-// Leftovers of a save that was killed: never loaded while "save" is there, the game
-// set aside read when it is not, and all of it tidied away by the next save.
-TEST_F(SaveStepsTest, LeftoversOfAKilledSaveAreNeverLoadedAndGoAtTheNextSave) {
+// What a save that was killed or could not finish left: temporaries without a marker
+// are never loaded, those of a made save are, and the next save tidies them away.
+// Earlier saves left whole directories beside "save": a game set aside without a
+// "save" is loaded and put back, anything else goes.
+TEST_F(SaveStepsTest, LeftoversAreLoadedWhereTheSaveWasMadeAndGoAtTheNextSave) {
+    // Every rename failing, again and again: the save is made all the same.
     lay_out(modes[0]);
+    {
+        FakeConsole con;
+        auto g = new_game(con);
+        g->save_step = [](const std::string& step) { return step.rfind("rename ", 0) == 0 ? EIO : 0; };
+        g->save();
+        EXPECT_EQ(con.take(), "Saving data...");
+    }
+    EXPECT_TRUE(fs::exists(dir_ / "save" / "commit.ke3"));
+    EXPECT_EQ(loaded(), "new");
+    expect_next_save_whole();
+
+    // Temporaries of a save that was never made.
+    lay_out(modes[0]);
+    for (const char* f : part3_files) write_bytes(dir_ / "save" / (std::string(f) + ".new"), {0x05, 0x00});
+    EXPECT_EQ(loaded(), "old");
+    expect_next_save_whole();
+
     auto stray = [&](const char* name, int seed) {
         FakeConsole con;
         kest::Part3 g(con);
@@ -761,21 +795,23 @@ TEST_F(SaveStepsTest, LeftoversOfAKilledSaveAreNeverLoadedAndGoAtTheNextSave) {
         fs::rename(dir_ / "elsewhere" / "save", dir_ / name);
         fs::remove(dir_ / "elsewhere");
     };
+    lay_out(modes[0]);
     stray(".save.new", 21);
-    stray(".SAVE.OLD", 22);
+    stray(".save.new-Ab12Cd", 22);
+    stray(".SAVE.OLD", 23);
     EXPECT_EQ(loaded(), "old");
     expect_next_save_whole();
 
     // Killed between setting the old game aside and moving the new one in.
-    lay_out(modes[1]);
+    lay_out(modes[0]);
     fs::rename(dir_ / "save", dir_ / ".save.old");
-    stray(".save.new", 23);
+    stray(".save.new", 24);
     EXPECT_EQ(loaded(), "old");
     // A set-aside game that cannot be put back is not saved over.
     {
         FakeConsole con;
         auto g = new_game(con);
-        g->save_step = [](const std::string& step) { return step.rfind("put back", 0) == 0 ? EIO : 0; };
+        g->save_step = [](const std::string& step) { return step == "put back" ? EIO : 0; };
         g->save();
         EXPECT_EQ(con.take(), "Saving data...Error opening file      ");
         EXPECT_EQ(loaded(), "old");
@@ -826,7 +862,7 @@ TEST_F(SaveStepsTest, SaveThroughALinkToNowhereGoesWhereItPoints) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        lay_out(modes[c.before == std::string("old") ? 0 : 2]);
+        lay_out(modes[c.before == std::string("old") ? 0 : 1]);
         c.prepare();
         fs::create_directory_symlink("disk/kest-saves", dir_ / "save");
         const bool disk = fs::exists(dir_ / "disk");
@@ -841,11 +877,48 @@ TEST_F(SaveStepsTest, SaveThroughALinkToNowhereGoesWhereItPoints) {
         if (!disk) continue;
         EXPECT_EQ(entries(dir_ / "disk"), std::vector<std::string>{"kest-saves"});
         EXPECT_EQ(keepsakes(target, ".ke3"), kept_);
-        // And the next save swaps beside it.
         g->save();
         EXPECT_EQ(con.take(), "Saving data...");
         EXPECT_EQ(entries(dir_ / "disk"), std::vector<std::string>{"kest-saves"});
         EXPECT_EQ(loaded(), "new");
+    }
+}
+
+// A replaced table keeps its modes and its owner and group; a new saved-game
+// directory is open to every player, whatever the umask.
+TEST_F(SaveStepsTest, ReplacedTablesKeepTheirModesAndOwners) {
+    lay_out(modes[1]);
+    const mode_t mask = umask(022);
+    {
+        FakeConsole con;
+        auto g = new_game(con);
+        g->save();
+    }
+    umask(mask);
+    EXPECT_EQ(fs::status(dir_ / "save").permissions(), fs::perms::all);
+
+    const bool root = geteuid() == 0;
+    for (const char* f : part3_files) {
+        ASSERT_EQ(chmod((dir_ / "save" / f).c_str(), 0640), 0);
+        if (root) {
+            ASSERT_EQ(chown((dir_ / "save" / f).c_str(), 65534, 65534), 0);
+        }
+    }
+    FakeConsole con;
+    auto g = new_game(con);
+    fill(*g, 17);
+    new_ = tables_of(*g);
+    g->save();
+    EXPECT_EQ(con.take(), "Saving data...");
+    EXPECT_EQ(loaded(), "new");
+    for (const char* f : part3_files) {
+        struct stat st {};
+        ASSERT_EQ(stat((dir_ / "save" / f).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u) << f;
+        if (root) {
+            EXPECT_EQ(st.st_uid, 65534u) << f;
+            EXPECT_EQ(st.st_gid, 65534u) << f;
+        }
     }
 }
 
@@ -869,13 +942,13 @@ TEST_F(SaveStepsTest, ReadOnlyPlacesKeepThePreviousGameAndTheGameGoesOn) {
         {"a read-only money file", true,
          [&](const fs::path& d) { fs::permissions(d / "save" / "csh.ke3", fs::perms::owner_read); },
          "Error opening file.", "old"},
-        // Nothing can be made beside "save": the files are replaced inside it.
+        // Nothing is made beside "save": the files are replaced inside it.
         {"a read-only game directory with a save directory", true,
          [&](const fs::path& d) { fs::permissions(d, ro); }, "", "new"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        lay_out(modes[c.had_save ? 0 : 2]);
+        lay_out(modes[c.had_save ? 0 : 1]);
         FakeConsole con;
         auto g = new_game(con);
         if (geteuid() == 0) {
@@ -928,7 +1001,7 @@ TEST_F(SaveStepsTest, ReadOnlyPlacesKeepThePreviousGameAndTheGameGoesOn) {
 
 // ---------------------------------------------------------------- the real program
 
-// Part one run under strace, which kills it or fails a call as it is told.
+// Part one run under strace, which kills it, holds it up or fails a call as it is told.
 class RealSaveTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -936,8 +1009,8 @@ protected:
         if (std::system("/usr/bin/strace -o /dev/null /bin/true 2>/dev/null") != 0) GTEST_SKIP() << "strace cannot trace here";
     }
 
-    // The game directory after a first game saved at the start, with part two's game
-    // and a note of the player's beside it.
+    // The game directory with the games of old_ in "save" (part one's first game, part
+    // two's game and a note of the player's).
     void lay_out(const fs::path& game) {
         for (const auto& e : fs::directory_iterator(game))
             if (e.path().filename().string().rfind("save", 0) == 0 || e.path().filename().string().rfind(".save", 0) == 0)
@@ -946,40 +1019,88 @@ protected:
         for (const auto& [name, bytes] : old_) write_bytes(game / "save" / name, bytes);
     }
 
+    // old_ and new_, with part two's game and a note of the player's beside them: a
+    // game of part one unlike the start in every table, and the game one move on from
+    // the start.
+    void make_games(const fs::path& game) {
+        ASSERT_EQ(kest::test::run_program(game.string(), "./part2", "save\nquit\n").status, 0);
+        write_bytes(game / "save" / "notes.txt", {'h', 'i'});
+        ASSERT_EQ(kest::test::run_program(game.string(), "./part1", "n\nsave\nquit\n").status, 0);
+        new_ = save_of(game);
+        const fs::path was = fs::current_path();
+        fs::current_path(game);
+        FakeConsole con;
+        kest::Part1 g(con);
+        fill(g, 3);
+        g.save();
+        fs::current_path(was);
+        old_ = save_of(game);
+        ASSERT_EQ(old_.size(), 9u);
+        for (const char* table : {"locs.kes", "obj.kes", "stat.kes", "cl.kes"}) ASSERT_NE(new_.at(table), old_.at(table));
+        ASSERT_EQ(loaded(game), old_) << "a load and a save give back what was loaded";
+    }
+
     // A part run by a shell line that ends in its name (`how` may be empty).
     static kest::test::Run run_as(const fs::path& game, const std::string& how, const std::string& part,
-                                  const std::string& script) {
+                                  const std::string& script, int timeout = 60) {
         const std::string runner = "run-" + part;
         std::ofstream sh(game / runner);
         sh << "#!/bin/sh\n" << how << " ./" << part << "\n";
         sh.close();
-        fs::permissions(game / runner, fs::perms::owner_all);
-        return kest::test::run_program(game.string(), "./" + runner, script);
+        fs::permissions(game / runner, fs::perms::owner_all | fs::perms::others_exec | fs::perms::others_read);
+        return kest::test::run_program(game.string(), "./" + runner, script, timeout);
     }
 
     // A part (part one unless told) under strace, its trace written to `trace`.
     static kest::test::Run traced(const fs::path& game, const std::string& strace_options, const std::string& script,
-                                 const std::string& trace = "/dev/null", const std::string& part = "part1") {
+                                 const std::string& trace = "/dev/null", const std::string& part = "part1",
+                                 int timeout = 60) {
         // (A sanitizer's leak check cannot run under a tracer.)
         return run_as(game, "ASAN_OPTIONS=detect_leaks=0 exec /usr/bin/strace -o " + trace + " " + strace_options,
-                      part, script);
+                      part, script, timeout);
     }
 
     static std::map<std::string, Bytes> save_of(const fs::path& game) { return keepsakes(game / "save", ""); }
 
-    // What saves left beside the saved game.
+    // The saved games as a load of part one finds them: the files a save right after
+    // that load writes.
+    static std::map<std::string, Bytes> loaded(const fs::path& game) {
+        kest::test::Run run = kest::test::run_program(game.string(), "./part1", "load\nsave\nquit\n");
+        EXPECT_NE(run.out.find("Loading file...          \n"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("Loading file...          \nThe"), std::string::npos) << "nothing loaded: " << run.out;
+        EXPECT_NE(run.out.find("Saving data...           \n"), std::string::npos) << run.out;
+        return save_of(game);
+    }
+
+    // What saves left beside the saved game, and any table in the game directory itself.
     static std::vector<std::string> leftovers(const fs::path& game) {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(game))
-            if (e.path().filename().string().rfind(".save", 0) == 0) names.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(game)) {
+            const std::string n = e.path().filename().string();
+            if (n.rfind(".save", 0) == 0 || n.find(".ke") != std::string::npos) names.push_back(n);
+        }
         return names;
     }
 
-    // The name of a call as this machine's C library makes it (link() is linkat where
-    // there is no link call).
+    // The name of a call as this machine's C library makes it, "" where strace knows
+    // neither.
     static std::string call(const std::string& older, const std::string& newer) {
-        std::string probe = "/usr/bin/strace -o /dev/null -e trace=" + older + " /bin/true 2>/dev/null";
-        return std::system(probe.c_str()) == 0 ? older : newer;
+        for (const std::string& c : {older, newer}) {
+            std::string probe = "/usr/bin/strace -o /dev/null -e trace=" + c + " /bin/true 2>/dev/null";
+            if (std::system(probe.c_str()) == 0) return c;
+        }
+        return "";
+    }
+
+    // How many times part one makes `call` in a run of `script`.
+    static int calls_made(const fs::path& game, const std::string& call, const std::string& script) {
+        const fs::path trace = game / "calls";
+        EXPECT_EQ(traced(game, "-e trace=" + call, script, trace.string()).status, 0);
+        std::ifstream in(trace);
+        int n = 0;
+        for (std::string line; std::getline(in, line);) n += line.rfind(call + "(", 0) == 0;
+        fs::remove(trace);
+        return n;
     }
 
     std::map<std::string, Bytes> old_, new_;
@@ -988,29 +1109,14 @@ protected:
 TEST_F(RealSaveTest, KilledAtEveryCallOfASaveLeavesOneWholeGame) {
     kest::test::TempGameDir dir;
     fs::path game = dir.path();
-    fs::path was = fs::current_path();
-    ASSERT_EQ(kest::test::run_program(game.string(), "./part1", "save\nquit\n").status, 0);
-    write_bytes(game / "save" / "notes.txt", {'h', 'i'});
-    FakeConsole con;
-    kest::Part2 other(con);
-    fill(other, 3);
-    fs::current_path(game);
-    other.save();
-    fs::current_path(was);
-    old_ = save_of(game);
-    ASSERT_EQ(old_.size(), 9u);
+    make_games(game);
     const std::string script = "n\nsave\nquit\n";
-    ASSERT_EQ(kest::test::run_program(game.string(), "./part1", script).status, 0);
-    new_ = save_of(game);
-    ASSERT_NE(new_.at("cl.kes"), old_.at("cl.kes")) << "the game moved on";
-
-    // Each call of the save up to the swap, then the start of removing the old game.
-    const std::pair<std::string, int> calls[] = {
-        {call("mkdir", "mkdirat"), 20}, {call("link", "linkat"), 20}, {"fsync", 20}, {"renameat2", 20}, {"unlinkat", 2}};
-    for (const auto& [call, most] : calls) {
+    std::set<std::string> seen;
+    for (const std::string& call : {std::string("flock"), std::string("openat"), std::string("fsync"),
+                                    call("renameat", "renameat2"), std::string("unlinkat"), std::string("fchmod")}) {
         bool finished = false;
         int killed = 0;
-        for (int n = 1; !finished && n <= most; ++n) {
+        for (int n = 1; !finished && n <= 60; ++n) {
             SCOPED_TRACE(call + " number " + std::to_string(n));
             lay_out(game);
             kest::test::Run run = traced(game, "-e inject=" + call + ":signal=KILL:when=" + std::to_string(n), script);
@@ -1019,15 +1125,52 @@ TEST_F(RealSaveTest, KilledAtEveryCallOfASaveLeavesOneWholeGame) {
                 ++killed;
                 EXPECT_EQ(run.status, 128 + SIGKILL) << run.out;
             }
-            std::map<std::string, Bytes> now = save_of(game);
+            // A load reads one game whole, and the save after it tidies everything up.
+            std::map<std::string, Bytes> now = loaded(game);
             EXPECT_TRUE(now == old_ || now == new_) << "save/ holds " << now.size() << " files, neither game";
-            // The next save tidies up and saves whole.
-            ASSERT_EQ(kest::test::run_program(game.string(), "./part1", script).status, 0);
-            EXPECT_EQ(save_of(game), new_);
+            seen.insert(now == old_ ? "old" : now == new_ ? "new" : "neither");
             EXPECT_EQ(leftovers(game), std::vector<std::string>{});
         }
-        EXPECT_TRUE(finished || most < 20) << "the save got through";
+        EXPECT_TRUE(finished) << "the save got through";
         EXPECT_GE(killed, 1) << "a save makes a " << call << " call";
+    }
+    EXPECT_EQ(seen, (std::set<std::string>{"old", "new"}));
+}
+
+// Any one call of a run that saves fails: the other part's game and the player's note
+// stay, nothing is written beside the saved-game directory, and what the player is
+// told is what loads: the Part's error and the game as it was, or no error and the
+// new game.
+TEST_F(RealSaveTest, AFailingCallAnywhereNeverLosesAGameNorSaysSavedFalsely) {
+    kest::test::TempGameDir dir;
+    fs::path game = dir.path();
+    make_games(game);
+    const std::string script = "n\nsave\nlook\nquit\n";
+    const std::set<std::string> errors = {"Error opening file      ", "File write error                ",
+                                          "File write error"};
+    for (const std::string& call :
+         {std::string("getdents64"), std::string("openat"), call("newfstatat", "fstatat64"), std::string("readlink"),
+          call("faccessat2", "faccessat"), std::string("unlinkat"), call("renameat", "renameat2"),
+          std::string("fsync"), std::string("flock"), std::string("fchmod")}) {
+        if (call.empty()) continue;
+        lay_out(game);
+        const int made = calls_made(game, call, script);
+        // (The calls of the start, before any command is read, are not the save's.)
+        const int starting = calls_made(game, call, "");
+        for (int n = starting + 1; n <= made; ++n) {
+            SCOPED_TRACE(call + " number " + std::to_string(n) + " of " + std::to_string(made));
+            lay_out(game);
+            kest::test::Run run = traced(game, "-e inject=" + call + ":error=EIO:when=" + std::to_string(n), script);
+            EXPECT_EQ(run.status, 0) << run.out;
+            const size_t at = run.out.find("Saving data...           ");
+            ASSERT_NE(at, std::string::npos) << run.out;
+            const size_t start = at + 25, end = run.out.find('\n', start);
+            const std::string told = run.out.substr(start, end - start);
+            EXPECT_TRUE(told.empty() || errors.count(told)) << told;
+            EXPECT_NE(run.out.find("Enter a command: look"), std::string::npos) << "the game ended at the save";
+            EXPECT_EQ(leftovers(game), std::vector<std::string>{});
+            EXPECT_EQ(loaded(game), told.empty() ? new_ : old_) << "told \"" << told << "\"";
+        }
     }
 }
 
@@ -1037,36 +1180,42 @@ TEST_F(RealSaveTest, FailedCallsAreToldAndThePlayGoesOn) {
         std::string says;  // after "Saving data...           "
         bool saved;
     };
+    // The flushes of a save: the four tables, the directory, the marker, the directory
+    // again, and the directory after the renames.
     const Case cases[] = {
-        {"renameat2:error=EIO", "Error opening file      ", false},
-        {"mkdir:error=ENOSPC", "Error opening file      ", false},
         {"fsync:error=EIO:when=2", "File write error                ", false},  // obj.kes
         {"fsync:error=EIO:when=4", "File write error", false},                  // cl.kes
-        {"link:error=EXDEV", "", true},                                          // copied instead
-        {"renameat2:error=EINVAL", "", true},                                    // no exchange here
-        {"renameat2:error=EBUSY", "", true},                                     // a mount point: in place
-        {"renameat2:error=EXDEV", "", true},
+        {"fsync:error=EIO:when=5", "Error opening file      ", false},
+        {"fsync:error=EIO:when=6", "Error opening file      ", false},
+        {"fsync:error=EIO:when=7", "Error opening file      ", false},
+        {"fsync:error=EIO:when=8", "", true},     // made: the marker is on the disk
+        {"renameat:error=EIO", "", true},         // made; the next load and save finish it
+        {"flock:error=ENOLCK", "", true},         // a file system without locks
+        {"flock:error=EOPNOTSUPP", "", true},
+        {"mkdir:error=ENOSPC", "Error opening file      ", false},  // with no save/ yet
     };
     kest::test::TempGameDir dir;
     fs::path game = dir.path();
-    ASSERT_EQ(kest::test::run_program(game.string(), "./part1", "save\nquit\n").status, 0);
-    write_bytes(game / "save" / "locs.ke2", {'o', 'k'});
-    old_ = save_of(game);
+    make_games(game);
     const std::string script = "n\nsave\nlook\nquit\n";
-    ASSERT_EQ(kest::test::run_program(game.string(), "./part1", script).status, 0);
-    new_ = save_of(game);
-
     for (const Case& c : cases) {
         SCOPED_TRACE(c.inject);
-        lay_out(game);
         std::string inject = c.inject;
-        if (inject.rfind("link:", 0) == 0) inject = call("link", "linkat") + inject.substr(4);
+        if (inject.rfind("renameat:", 0) == 0) inject = call("renameat", "renameat2") + inject.substr(8);
+        if (inject.rfind("mkdir:", 0) == 0) inject = call("mkdir", "mkdirat") + inject.substr(5);
+        const bool first = inject.rfind("mkdir", 0) == 0;
+        lay_out(game);
+        if (first) fs::remove_all(game / "save");
         kest::test::Run run = traced(game, "-e inject=" + inject, script);
         EXPECT_EQ(run.status, 0);
         EXPECT_NE(run.out.find("Saving data...           " + c.says + "\n"), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("Enter a command: look"), std::string::npos) << "the game ended at the save";
-        EXPECT_EQ(save_of(game), c.saved ? new_ : old_);
         EXPECT_EQ(leftovers(game), std::vector<std::string>{});
+        if (first) {
+            EXPECT_FALSE(fs::exists(game / "save"));
+            continue;
+        }
+        EXPECT_EQ(loaded(game), c.saved ? new_ : old_);
     }
 }
 
@@ -1084,13 +1233,36 @@ std::string text_of(const fs::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+std::vector<std::string> lines_of(const fs::path& p) {
+    std::vector<std::string> lines;
+    std::istringstream in(text_of(p));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The parts running in the game directory `game`, by process id.
+std::vector<pid_t> parts_in(const fs::path& game) {
+    std::vector<pid_t> found;
+    for (const auto& p : fs::directory_iterator("/proc")) {
+        // (A process may end while it is looked at: its files then read as nothing.)
+        std::error_code ec;
+        char comm[16] = {};
+        const int fd = open((p.path() / "comm").c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        const bool read_it = read(fd, comm, sizeof comm - 1) > 0;
+        close(fd);
+        if (read_it && std::string(comm).rfind("part", 0) == 0 && fs::read_symlink(p.path() / "cwd", ec) == fs::canonical(game))
+            found.push_back(std::stoi(p.path().filename().string()));
+    }
+    return found;
+}
+
 const std::string part1_saved = "Saving data...           \n";  // and no error after it
 const std::string take_the_rope = "n\nu\ntake rope\nsave\nquit\n";
 
-// Part two's save held up at its swap while part one saves: the second save waits for
-// the first, and both games end in the saved-game directory. So too for two game
-// directories whose "save" links lead to one shared directory, where a save must not
-// take the other's new game, half made beside the shared "save", for a leftover.
+// Part two's save held up at its renames while part one saves: the second save waits
+// for the first, and both games end in the saved-game directory. So too for two game
+// directories whose "save" links lead to one shared directory.
 TEST_F(RealSaveTest, TwoPartsSavingAtOnceBothEndWhole) {
     for (bool shared_by_links : {false, true}) {
         SCOPED_TRACE(shared_by_links ? "two game directories, one shared save directory" : "one game directory");
@@ -1114,9 +1286,10 @@ TEST_F(RealSaveTest, TwoPartsSavingAtOnceBothEndWhole) {
 
         kest::test::Run second;
         std::thread slow([&] {
-            second = traced(one, "-e inject=renameat2:delay_enter=1500000", "save\nquit\n", "/dev/null", "part2");
+            second = traced(one, "-e inject=" + call("renameat", "renameat2") + ":delay_enter=1500000", "save\nquit\n",
+                            "/dev/null", "part2");
         });
-        bool saving = wait_for([&] { return !leftovers(saves).empty(); });  // its new directory is there
+        bool saving = wait_for([&] { return fs::exists(saves / "save" / "commit.ke2"); });  // made, not finished
         kest::test::Run first = kest::test::run_program(two.string(), "./part1", take_the_rope);
         slow.join();
         ASSERT_TRUE(saving) << "part two never began to save: " << second.out;
@@ -1125,6 +1298,38 @@ TEST_F(RealSaveTest, TwoPartsSavingAtOnceBothEndWhole) {
         EXPECT_EQ(save_of(saves), both);
         EXPECT_EQ(leftovers(saves), std::vector<std::string>{});
     }
+}
+
+// Game directories whose links cross (a/save leads into b, b/save into a), saving at
+// the same moment with their locks held up: each waits for no lock but its own.
+TEST_F(RealSaveTest, CrossedLinksSavingAtOnceDoNotWaitForEachOther) {
+    kest::test::TempGameDir a_dir, b_dir;
+    const fs::path a = a_dir.path(), b = b_dir.path();
+    fs::create_directory(b / "s1");
+    fs::create_directory(a / "s2");
+    fs::create_directory_symlink(b / "s1", a / "save");
+    fs::create_directory_symlink(a / "s2", b / "save");
+    kest::test::Run in_a, in_b;
+    const std::string held_up = "-e inject=flock:delay_enter=1000000";
+    std::thread first([&] { in_a = traced(a, held_up, take_the_rope, "/dev/null", "part1", 30); });
+    // (The second is started once the first runs: a fork meanwhile would keep the first's
+    // script open for writing, and the script could not be started.)
+    EXPECT_TRUE(wait_for([&] { return !parts_in(a).empty(); }));
+    std::thread second([&] { in_b = traced(b, held_up, "save\nquit\n", "/dev/null", "part2", 30); });
+    first.join();
+    second.join();
+    // Parts that waited for each other until strace was killed wait on.
+    for (const fs::path& game : {a, b})
+        for (pid_t part : parts_in(game)) {
+            ADD_FAILURE() << "part still waiting in " << game;
+            kill(part, SIGKILL);
+        }
+    EXPECT_EQ(in_a.status, 0) << in_a.out;
+    EXPECT_EQ(in_b.status, 0) << in_b.out;
+    EXPECT_NE(in_a.out.find(part1_saved), std::string::npos) << in_a.out;
+    EXPECT_NE(in_b.out.find(part1_saved), std::string::npos) << in_b.out;
+    EXPECT_EQ(entries(b / "s1"), (std::vector<std::string>{"cl.kes", "locs.kes", "obj.kes", "stat.kes"}));
+    EXPECT_EQ(entries(a / "s2"), (std::vector<std::string>{"cl.ke2", "locs.ke2", "obj.ke2", "stat.ke2"}));
 }
 
 // A load held up at every open, with another part one's save made while it is between
@@ -1152,8 +1357,7 @@ TEST_F(RealSaveTest, ALoadDuringASaveReadsOneGameWhole) {
     const fs::path trace = game / "opens";
     ASSERT_EQ(traced(game, "-e trace=openat", "quit\n", trace.string()).status, 0);
     int starting = 0;
-    std::istringstream opens(text_of(trace));
-    for (std::string line; std::getline(opens, line);) starting += line.rfind("openat(", 0) == 0;
+    for (const std::string& line : lines_of(trace)) starting += line.rfind("openat(", 0) == 0;
     fs::remove(trace);
 
     kest::test::Run loading;
@@ -1171,39 +1375,131 @@ TEST_F(RealSaveTest, ALoadDuringASaveReadsOneGameWhole) {
     EXPECT_TRUE(got == loads_start || got == loads_rope) << got;
 }
 
-// A power cut right after the swap must find the new directory's entries on the disk.
-TEST_F(RealSaveTest, NewDirectoryIsFlushedBeforeItIsSwappedIn) {
+// The order of a save on the disk, as the calls show it: the saved-game directory
+// locked; every table's temporary flushed, then the directory; the marker made and
+// flushed, then the directory; only then the renames, the directory flushed and the
+// marker removed, all before the lock is given up. A load takes the lock shared
+// before it reads a table.
+TEST_F(RealSaveTest, ASaveFlushesEachStepBeforeTheNextAndALoadSharesTheLock) {
     kest::test::TempGameDir dir;
     fs::path game = dir.path();
     ASSERT_EQ(kest::test::run_program(game.string(), "./part1", "save\nquit\n").status, 0);
     const fs::path trace = game / "calls";
-    ASSERT_EQ(traced(game, "-y -e trace=fsync,renameat2", "n\nsave\nquit\n", trace.string()).status, 0);
-    std::vector<std::string> calls;
-    std::istringstream in(text_of(trace));
-    for (std::string line; std::getline(in, line);) calls.push_back(line);
-    auto exchange = std::find_if(calls.begin(), calls.end(), [](const std::string& c) {
-        return c.rfind("renameat2(", 0) == 0 && c.find("RENAME_EXCHANGE") != std::string::npos;
-    });
-    ASSERT_NE(exchange, calls.end()) << text_of(trace);
-    // renameat2(AT_FDCWD..., "<the new directory>", ...
-    size_t open_quote = exchange->find('"'), close_quote = exchange->find('"', open_quote + 1);
-    ASSERT_NE(close_quote, std::string::npos);
-    const std::string fresh = fs::path(exchange->substr(open_quote + 1, close_quote - open_quote - 1)).filename();
-    // fsync(4</tmp/.../.save.new-Ab12Cd>) = 0
-    bool flushed = std::any_of(calls.begin(), exchange, [&](const std::string& c) {
-        return c.rfind("fsync(", 0) == 0 && c.find("/" + fresh + ">) = 0") != std::string::npos;
-    });
-    EXPECT_TRUE(flushed) << fresh << " is swapped in unflushed:\n" << text_of(trace);
+    const std::string rename = call("renameat", "renameat2");
+    ASSERT_EQ(traced(game, "-y -e trace=flock,fsync,openat,unlinkat," + rename, "n\nsave\nload\nquit\n", trace.string())
+                  .status,
+              0);
+    const std::vector<std::string> calls = lines_of(trace);
+    const std::string save = fs::canonical(game / "save").string();
+    // The first call at or after `from` that begins with `begins` and holds `has`.
+    auto find = [&](size_t from, const std::string& begins, const std::string& has) {
+        for (size_t k = from; k < calls.size(); ++k)
+            if (calls[k].rfind(begins, 0) == 0 && calls[k].find(has) != std::string::npos) return k;
+        ADD_FAILURE() << "no " << begins << " with " << has << " after call " << from << ":\n" << text_of(trace);
+        return calls.size();
+    };
+    const std::string dir_fd = "<" + save + ">";
+    const size_t locked = find(0, "flock(", dir_fd + ", LOCK_EX");
+    size_t last_table = locked;
+    for (const char* table : {"locs.kes", "obj.kes", "stat.kes", "cl.kes"}) {
+        const size_t made = find(0, "openat(", std::string("\"") + table + ".new\"");
+        EXPECT_GT(made, locked) << table;
+        last_table = std::max(last_table, find(made, "fsync(", "<" + save + "/" + table + ".new>)"));
+    }
+    const size_t flushed = find(last_table, "fsync(", dir_fd + ")");
+    const size_t marked = find(flushed, "openat(", "\"commit.kes\"");
+    const size_t marker_flushed = find(marked, "fsync(", "<" + save + "/commit.kes>)");
+    const size_t committed = find(marker_flushed, "fsync(", dir_fd + ")");
+    const size_t renamed = find(0, rename + "(", "\"locs.kes.new\"");
+    EXPECT_GT(renamed, committed) << "a table is replaced before the save is made";
+    const size_t last_rename = find(0, rename + "(", "\"cl.kes.new\"");
+    const size_t renames_flushed = find(last_rename, "fsync(", dir_fd + ")");
+    const size_t unmarked = find(renames_flushed, "unlinkat(", "\"commit.kes\"");
+    const size_t unlocked = find(unmarked, "flock(", dir_fd + ", LOCK_UN");
+    EXPECT_LT(unlocked, calls.size());
+
+    const size_t shared = find(unlocked, "flock(", dir_fd + ", LOCK_SH");
+    const size_t read = find(unlocked, "openat(", "\"locs.kes\", O_RDONLY");
+    EXPECT_LT(shared, read) << "the load reads without the lock";
 }
 
-// ---------------------------------------------------------------- a save/ that is not swapped
+// A Ctrl-Z while a save holds the lock stops the part once the save is over: another
+// part's load meanwhile goes through at once, and the stopped part goes on at a
+// continue.
+TEST_F(RealSaveTest, CtrlZDuringASaveStopsThePartOnlyOnceTheSaveIsOver) {
+    // Where the process group is orphaned, the system drops every Ctrl-Z.
+    pid_t probe = fork();
+    ASSERT_GE(probe, 0);
+    if (probe == 0) {
+        pause();
+        _exit(0);
+    }
+    kill(probe, SIGTSTP);
+    int probe_status = 0;
+    bool stops = wait_for([&] { return waitpid(probe, &probe_status, WNOHANG | WUNTRACED) == probe; }) &&
+                 WIFSTOPPED(probe_status);
+    kill(probe, SIGKILL);
+    waitpid(probe, &probe_status, 0);
+    if (!stops) GTEST_SKIP() << "stops are not delivered here";
 
-// The kinds of save/ that cannot be swapped whole: the part's files are replaced inside
-// it, and everything else there stays as it was.
-struct Unswappable {
+    kest::test::TempGameDir dir;
+    fs::path game = dir.path();
+    ASSERT_EQ(kest::test::run_program(game.string(), "./part1", "save\nquit\n").status, 0);
+    kest::test::Run saving, waiting;
+    pid_t saver = 0, waiter = 0;
+    std::thread slow([&] { saving = traced(game, "-e inject=fsync:delay_enter=3000000:when=1", "n\nsave\nquit\n"); });
+    std::thread loader;
+    // However the test ends, the parts go on to their end.
+    struct Finally {
+        std::function<void()> run;
+        ~Finally() { run(); }
+    } finally{[&] {
+        for (pid_t p : {saver, waiter})
+            if (p > 0) kill(p, SIGCONT);
+        slow.join();
+        if (loader.joinable()) loader.join();
+    }};
+    // The save holds its lock: the first temporary is being flushed.
+    ASSERT_TRUE(wait_for([&] { return fs::exists(game / "save" / "locs.kes.new"); }));
+    std::vector<pid_t> parts = parts_in(game);
+    ASSERT_EQ(parts.size(), 1u);
+    saver = parts[0];
+    // A load that waits for the lock stops at once at a Ctrl-Z, and loads at a continue.
+    loader = std::thread([&] { waiting = kest::test::run_program(game.string(), "./part1", "load\nquit\n", 20); });
+    ASSERT_TRUE(wait_for([&] { return parts_in(game).size() == 2; }));
+    parts = parts_in(game);
+    waiter = parts[0] == saver ? parts[1] : parts[0];
+    ASSERT_EQ(kill(waiter, SIGTSTP), 0);
+    const std::string stat = "/proc/" + std::to_string(waiter) + "/stat";
+    EXPECT_TRUE(wait_for([&] { return text_of(stat).find(") T ") != std::string::npos; }))
+        << "a part waiting for the lock does not stop";
+    EXPECT_TRUE(fs::exists(game / "save" / "locs.kes.new")) << "the save was over before the waiting part stopped";
+    // The saving part stops only once its save is over: a load meanwhile goes through.
+    ASSERT_EQ(kill(saver, SIGTSTP), 0);
+    kest::test::Run loading = kest::test::run_program(game.string(), "./part1", "load\nquit\n", 15);
+    EXPECT_EQ(loading.status, 0) << "the load waited for the stopped part";
+    EXPECT_NE(loading.out.find("Loading file...          \n"), std::string::npos) << loading.out;
+    // The part stopped (it would have quit by now otherwise), and goes on at a continue.
+    sleep(1);
+    EXPECT_TRUE(fs::exists("/proc/" + std::to_string(saver))) << "the Ctrl-Z was lost";
+    finally.run();
+    finally.run = [] {};
+    EXPECT_EQ(saving.status, 0);
+    EXPECT_NE(saving.out.find(part1_saved), std::string::npos) << saving.out;
+    EXPECT_EQ(waiting.status, 0);
+    EXPECT_NE(waiting.out.find("Loading file...          \n"), std::string::npos) << waiting.out;
+}
+
+// ---------------------------------------------------------------- the saved-game directory stays as it is
+
+// Kinds of saved-game directory that hold more than games, or are not the player's:
+// the part's files are replaced inside, and the directory itself and all else in it
+// stay as they were.
+struct SaveDirectory {
     const char* what;
-    bool as_nobody;  // made as root, played as user nobody
+    const char* as;  // the player's setpriv options ("" for the tests' own user)
     bool mounted;    // save/ is a bind mount of another directory
+    bool own_group;  // the player may give the tables their group
     std::function<void(const fs::path& save)> prepare;
 };
 
@@ -1213,33 +1509,37 @@ void give_to(const fs::path& p, uid_t uid, gid_t gid) {
     for (const auto& e : fs::recursive_directory_iterator(p)) ASSERT_EQ(lchown(e.path().c_str(), uid, gid), 0);
 }
 
-// Each entry below `dir` but part one's game: its kind, owner, modes, and what it holds.
-std::map<std::string, std::string> others_of(const fs::path& dir) {
-    std::map<std::string, std::string> found;
-    for (const auto& e : fs::recursive_directory_iterator(dir)) {
-        if (e.path().extension() == ".kes") continue;
-        struct stat st {};
-        EXPECT_EQ(lstat(e.path().c_str(), &st), 0);
-        std::string what =
-            std::to_string(st.st_mode) + " " + std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid);
-        if (S_ISREG(st.st_mode)) {
-            Bytes b = read_bytes(e.path());
-            what += " " + std::string(b.begin(), b.end());
-        }
-        if (S_ISLNK(st.st_mode)) what += " -> " + fs::read_symlink(e.path()).string();
-        found[fs::relative(e.path(), dir).string()] = what;
+// What a directory entry is: kind, owner, modes, inode, and what it holds.
+std::string describe(const fs::path& p) {
+    struct stat st {};
+    EXPECT_EQ(lstat(p.c_str(), &st), 0) << p;
+    std::string what = std::to_string(st.st_mode) + " " + std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid);
+    if (S_ISDIR(st.st_mode)) what += " inode " + std::to_string(st.st_ino);
+    if (S_ISREG(st.st_mode)) {
+        Bytes b = read_bytes(p);
+        what += " " + std::string(b.begin(), b.end());
     }
+    if (S_ISLNK(st.st_mode)) what += " -> " + fs::read_symlink(p).string();
+    return what;
+}
+
+// The directory itself and each entry below it but part one's game.
+std::map<std::string, std::string> others_of(const fs::path& dir) {
+    std::map<std::string, std::string> found = {{".", describe(dir)}};
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        if (e.path().extension() != ".kes") found[fs::relative(e.path(), dir).string()] = describe(e.path());
     return found;
 }
 
-void PrintTo(const Unswappable& u, std::ostream* os) { *os << u.what; }
+void PrintTo(const SaveDirectory& u, std::ostream* os) { *os << u.what; }
 
-class UnswappableSaveTest : public RealSaveTest, public ::testing::WithParamInterface<Unswappable> {};
+class SaveDirectoryTest : public RealSaveTest, public ::testing::WithParamInterface<SaveDirectory> {};
 
-TEST_P(UnswappableSaveTest, PartsFilesAreReplacedInsideAndAllElseStays) {
-    const Unswappable& c = GetParam();
-    if ((c.as_nobody || c.mounted) && geteuid() != 0) GTEST_SKIP() << "needs root";
-    if (c.as_nobody && access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv";
+TEST_P(SaveDirectoryTest, PartsFilesAreReplacedInsideAndAllElseStays) {
+    const SaveDirectory& c = GetParam();
+    const bool as_other = *c.as != 0;
+    if ((as_other || c.mounted) && geteuid() != 0) GTEST_SKIP() << "needs root";
+    if (as_other && access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv";
     if (c.mounted && std::system("unshare -m true 2>/dev/null") != 0) GTEST_SKIP() << "no mount namespace here";
 
     kest::test::TempGameDir dir;
@@ -1265,14 +1565,24 @@ TEST_P(UnswappableSaveTest, PartsFilesAreReplacedInsideAndAllElseStays) {
         save = volume;  // where the games are once the mount is gone
         how = "exec unshare -m sh -c 'mount --bind " + volume.string() + " save && exec \"$0\"'";
     }
-    if (c.as_nobody) {
+    if (as_other) {
         give_to(game, 65534, 65534);
-        how = "exec setpriv --reuid=nobody --regid=nogroup --clear-groups";
+        how = std::string("exec setpriv --reuid=nobody --regid=nogroup ") + c.as;
     }
     c.prepare(save);
     const auto others = others_of(save);
-    std::map<std::string, fs::perms> modes;
-    for (const auto& [name, bytes] : rope) modes[name] = fs::status(save / name).permissions();
+    // Another user keeps the tables' modes, and their group where it is one of the
+    // player's own.
+    auto owner_and_modes = [&](const struct stat& st) {
+        return std::to_string(st.st_mode) + (as_other ? "" : " " + std::to_string(st.st_uid)) +
+               (c.own_group ? " " + std::to_string(st.st_gid) : "");
+    };
+    std::map<std::string, std::string> modes;
+    for (const auto& [name, bytes] : rope) {
+        struct stat st {};
+        ASSERT_EQ(stat((save / name).c_str(), &st), 0);
+        modes[name] = owner_and_modes(st);
+    }
 
     kest::test::Run first = run_as(game, how, "part1", take_the_rope);
     kest::test::Run again = run_as(game, how, "part1", "load\nsave\nquit\n");
@@ -1282,7 +1592,9 @@ TEST_P(UnswappableSaveTest, PartsFilesAreReplacedInsideAndAllElseStays) {
     std::map<std::string, Bytes> now;
     for (const auto& [name, bytes] : rope) {
         now[name] = read_bytes(save / name);
-        EXPECT_EQ(fs::status(save / name).permissions(), modes[name]) << name;
+        struct stat st {};
+        ASSERT_EQ(stat((save / name).c_str(), &st), 0);
+        EXPECT_EQ(owner_and_modes(st), modes[name]) << name;
     }
     EXPECT_EQ(now, rope);
     EXPECT_EQ(others_of(save), others);
@@ -1295,34 +1607,42 @@ TEST_P(UnswappableSaveTest, PartsFilesAreReplacedInsideAndAllElseStays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Kinds, UnswappableSaveTest,
+    Kinds, SaveDirectoryTest,
     ::testing::Values(
-        Unswappable{"a folder of the player's", false, false,
-                    [](const fs::path& save) {
-                        fs::create_directory(save / "maps");
-                        write_bytes(save / "maps" / "route", {'n', 'n', 'e'});
-                    }},
-        Unswappable{"a link", false, false,
-                    [](const fs::path& save) { fs::create_symlink("notes.txt", save / "latest"); }},
-        Unswappable{"a pipe", false, false,
-                    [](const fs::path& save) { ASSERT_EQ(mkfifo((save / "pipe").c_str(), 0600), 0); }},
-        Unswappable{"a mount point", false, true, [](const fs::path&) {}},
-        Unswappable{"another user's save directory", true, false,
-                    [](const fs::path& save) {
-                        give_to(save, 0, 0);
-                        fs::permissions(save, fs::perms::all);
-                        for (const char* f : {"locs.kes", "obj.kes", "stat.kes", "cl.kes"})
-                            fs::permissions(save / f, fs::perms::owner_read | fs::perms::owner_write |
-                                                          fs::perms::group_read | fs::perms::group_write |
-                                                          fs::perms::others_read | fs::perms::others_write);
-                    }},
-        Unswappable{"another user's folder the player cannot read", true, false,
-                    [](const fs::path& save) {
-                        fs::create_directory(save / "notes");
-                        write_bytes(save / "notes" / "secret", {'s'});
-                        fs::permissions(save / "notes", fs::perms::owner_all);
-                    }}),
-    [](const ::testing::TestParamInfo<Unswappable>& info) {
+        SaveDirectory{"a folder of the player's", "", false, true,
+                      [](const fs::path& save) {
+                          fs::create_directory(save / "maps");
+                          write_bytes(save / "maps" / "route", {'n', 'n', 'e'});
+                      }},
+        SaveDirectory{"a link", "", false, true,
+                      [](const fs::path& save) { fs::create_symlink("notes.txt", save / "latest"); }},
+        SaveDirectory{"a pipe", "", false, true,
+                      [](const fs::path& save) { ASSERT_EQ(mkfifo((save / "pipe").c_str(), 0600), 0); }},
+        SaveDirectory{"a mount point", "", true, true, [](const fs::path&) {}},
+        SaveDirectory{"another user's save directory", "--clear-groups", false, false,
+                      [](const fs::path& save) {
+                          give_to(save, 0, 0);
+                          fs::permissions(save, fs::perms::all);
+                          for (const char* f : {"locs.kes", "obj.kes", "stat.kes", "cl.kes"})
+                              fs::permissions(save / f, fs::perms::owner_read | fs::perms::owner_write |
+                                                            fs::perms::group_read | fs::perms::group_write |
+                                                            fs::perms::others_read | fs::perms::others_write);
+                      }},
+        SaveDirectory{"another user's folder the player cannot read", "--clear-groups", false, false,
+                      [](const fs::path& save) {
+                          fs::create_directory(save / "notes");
+                          write_bytes(save / "notes" / "secret", {'s'});
+                          fs::permissions(save / "notes", fs::perms::owner_all);
+                      }},
+        // Shared by the players of a group: setgid, closed to everyone else.
+        SaveDirectory{"a group's save directory", "--groups=60", false, true,
+                      [](const fs::path& save) {
+                          give_to(save, 0, 60);
+                          ASSERT_EQ(chmod(save.c_str(), 02770), 0);
+                          for (const auto& e : fs::directory_iterator(save))
+                              ASSERT_EQ(chmod(e.path().c_str(), 0660), 0);
+                      }}),
+    [](const ::testing::TestParamInfo<SaveDirectory>& info) {
         std::string name;
         for (const char* p = info.param.what; *p; ++p)
             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;

@@ -111,7 +111,7 @@ public:
     void save();
     void load();
     // Each file operation of a save asks this first, with the name of its step
-    // ("create locs.kes", "exchange", ...); a non-zero errno value makes that
+    // ("create locs.kes", "mark", ...); a non-zero errno value makes that
     // operation fail with it. Empty in play; tests fail or stop a save at each step.
     std::function<int(const std::string& step)> save_step;
 
