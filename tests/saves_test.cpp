@@ -1427,13 +1427,19 @@ TEST_F(RealSaveTest, ASaveFlushesEachStepBeforeTheNextAndALoadSharesTheLock) {
 // part's load meanwhile goes through at once, and the stopped part goes on at a
 // continue.
 TEST_F(RealSaveTest, CtrlZDuringASaveStopsThePartOnlyOnceTheSaveIsOver) {
-    // Where the process group is orphaned, the system drops every Ctrl-Z.
+    // The system drops every Ctrl-Z sent to an orphaned process group, and the tests'
+    // own group is one where they run with no job control (a session of their own): each
+    // part stopped here runs in a group of its own, which its parent in this session
+    // keeps from being orphaned, as a shell's job is.
+    const std::string own_group = "exec perl -e 'setpgrp(0, 0); exec @ARGV or die' -- ";
     pid_t probe = fork();
     ASSERT_GE(probe, 0);
     if (probe == 0) {
+        setpgid(0, 0);
         pause();
         _exit(0);
     }
+    setpgid(probe, probe);
     kill(probe, SIGTSTP);
     int probe_status = 0;
     bool stops = wait_for([&] { return waitpid(probe, &probe_status, WNOHANG | WUNTRACED) == probe; }) &&
@@ -1447,7 +1453,10 @@ TEST_F(RealSaveTest, CtrlZDuringASaveStopsThePartOnlyOnceTheSaveIsOver) {
     ASSERT_EQ(kest::test::run_program(game.string(), "./part1", "save\nquit\n").status, 0);
     kest::test::Run saving, waiting;
     pid_t saver = 0, waiter = 0;
-    std::thread slow([&] { saving = traced(game, "-e inject=fsync:delay_enter=3000000:when=1", "n\nsave\nquit\n"); });
+    std::thread slow([&] {
+        const std::string slowed = "/usr/bin/strace -o /dev/null -e inject=fsync:delay_enter=3000000:when=1";
+        saving = run_as(game, "ASAN_OPTIONS=detect_leaks=0 " + own_group + slowed, "part1", "n\nsave\nquit\n");
+    });
     std::thread loader;
     // However the test ends, the parts go on to their end.
     struct Finally {
@@ -1465,7 +1474,7 @@ TEST_F(RealSaveTest, CtrlZDuringASaveStopsThePartOnlyOnceTheSaveIsOver) {
     ASSERT_EQ(parts.size(), 1u);
     saver = parts[0];
     // A load that waits for the lock stops at once at a Ctrl-Z, and loads at a continue.
-    loader = std::thread([&] { waiting = kest::test::run_program(game.string(), "./part1", "load\nquit\n", 20); });
+    loader = std::thread([&] { waiting = run_as(game, own_group, "part1", "load\nquit\n", 20); });
     ASSERT_TRUE(wait_for([&] { return parts_in(game).size() == 2; }));
     parts = parts_in(game);
     waiter = parts[0] == saver ? parts[1] : parts[0];
