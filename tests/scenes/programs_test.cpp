@@ -46,6 +46,24 @@ void no_display() {
     unsetenv("SDL_VIDEODRIVER");
 }
 
+// TERM=dumb for the scenes started while it lives; TERM as it was afterwards.
+class DumbTerminal {
+public:
+    DumbTerminal() {
+        if (const char* term = std::getenv("TERM")) saved_ = term;
+        setenv("TERM", "dumb", 1);
+    }
+    ~DumbTerminal() {
+        if (saved_) setenv("TERM", saved_->c_str(), 1);
+        else unsetenv("TERM");
+    }
+    DumbTerminal(const DumbTerminal&) = delete;
+    DumbTerminal& operator=(const DumbTerminal&) = delete;
+
+private:
+    std::optional<std::string> saved_;
+};
+
 struct Piped {
     int status = -1;
     std::string out;
@@ -960,12 +978,11 @@ TEST(ScenesInATerminal, StoppedMidScrollTheShellHasItsScreenAndTheScrollGoesOnWh
 // it goes on where it was, writing each line once, and the time stopped does not count.
 TEST(ScenesInATerminal, StoppedAmidPlainLinesTheSceneGoesOnAtItsPaceWithoutTheStop) {
     no_display();
-    const char* old = std::getenv("TERM");
-    const std::string saved = old ? old : "";
-    setenv("TERM", "dumb", 1);
     const auto& page = kest::scenes::cut1.pages[0];
-    const StopRun r = run_and_stop(data_dir / "CUT1", data_dir, std::string(page.lines[0].text), 1.5);
-    if (old) setenv("TERM", saved.c_str(), 1); else unsetenv("TERM");
+    const StopRun r = [&] {
+        DumbTerminal dumb;
+        return run_and_stop(data_dir / "CUT1", data_dir, std::string(page.lines[0].text), 1.5);
+    }();
     ASSERT_NE(r.stopped_at, std::string::npos) << "the scene was not stopped";
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.modes_original_while_stopped);
@@ -1028,15 +1045,14 @@ namespace {
 TEST(ScenesInAWindow, StoppedTheTerminalIsAsFoundAndADumbOneGetsNoEscapes) {
     no_display();
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    const char* old = std::getenv("TERM");
-    const std::string saved = old ? old : "";
-    setenv("TERM", "dumb", 1);
     InDirectory dir(true);
     fs::copy_file(data_dir / "CUT31", dir.path() / "CUT31");
     fs::copy_file(data_dir / "kest_window.so", dir.path() / "kest_window.so");
-    const StopRun r = run_and_stop(dir.path() / "CUT31", dir.path(), "", 0.5);
+    const StopRun r = [&] {
+        DumbTerminal dumb;
+        return run_and_stop(dir.path() / "CUT31", dir.path(), "", 0.5);
+    }();
     unsetenv("SDL_VIDEODRIVER");
-    if (old) setenv("TERM", saved.c_str(), 1); else unsetenv("TERM");
     ASSERT_NE(r.stopped_at, std::string::npos) << "the scene was not stopped";
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.modes_original_while_stopped);
