@@ -29,10 +29,11 @@ const char screen_pause[] = "\x1b[?25h\x1b[?1049l";
 
 void write_out(const char* text, std::size_t length) { (void)kest::write_all(STDOUT_FILENO, text, length); }
 
-// Those below are called by the stop protocol, only while we are in the foreground,
-// and also from its signal handlers: async-signal-safe calls only. Each flag of what is
-// in force is cleared before it is acted on, so that a signal coming between never finds
-// it half done.
+// Those below are called by the stop protocol (give and drop only while we are in the
+// foreground; take from the background only where we are to wait for it there), also
+// from its signal handlers: async-signal-safe calls only. Each flag of what is in force
+// is cleared before it is acted on, so that a signal coming between never finds it half
+// done.
 
 // What we hold of the terminal goes back: the screen left with `leaving`, the key mode
 // as found.
