@@ -685,6 +685,18 @@ TEST(Terminal, CtrlCOrQuitDuringASceneEndsTheGameNotOnlyTheScene) {
     }
 }
 
+// The process id a program of the game wrote into `file`, waited for up to 5 s; 0 when
+// none came.
+pid_t pid_noted(PtyGame& game, const fs::path& file) {
+    pid_t pid = 0;
+    for (int i = 0; i < 250 && pid <= 0; ++i) {
+        game.drain();
+        usleep(20000);
+        std::ifstream(file) >> pid;
+    }
+    return pid;
+}
+
 // A picture program, shown or found but not startable, hands the terminal back to the
 // game: keys are read one at a time again, and Ctrl-Z and quit leave the terminal as
 // it was found.
@@ -741,12 +753,7 @@ TEST(Terminal, AChildProgramGetsOnlyTheStandardDescriptors) {
     for (const char* before : {"", "save\rlook\r"}) {
         SCOPED_TRACE(*before ? "after a save" : "at the start");
         game.send(before);
-        pid_t picture = 0;
-        for (int i = 0; i < 250 && picture <= 0; ++i) {
-            game.drain();
-            usleep(20000);
-            std::ifstream(pid_file) >> picture;
-        }
+        const pid_t picture = pid_noted(game, pid_file);
         ASSERT_GT(picture, 0) << game.out;
         usleep(100000);  // the shell has become sleep
         std::vector<std::string> fds;
@@ -778,12 +785,7 @@ TEST(Terminal, CtrlZStopsTheGameOnlyOnceItsSceneHasStopped) {
     Start start;
     start.job_control = true;
     PtyGame game(dir.path(), start);
-    pid_t scene = 0;
-    for (int i = 0; i < 250 && scene <= 0; ++i) {
-        game.drain();
-        usleep(20000);
-        std::ifstream(pid_file) >> scene;
-    }
+    const pid_t scene = pid_noted(game, pid_file);
     ASSERT_GT(scene, 0) << game.out;
     game.send("\x1a");
     ASSERT_TRUE(game.wait_for("[stopped]")) << game.out;

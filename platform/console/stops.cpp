@@ -184,6 +184,12 @@ void install() {
     end.sa_handler = on_ending;
     end.sa_mask = protocol_signals();
     for (int sig : ending) catch_unless_ignored(sig, end);
+    // A closed pipe on stdout (the scenes' lines through `| head`) ends a program that
+    // has no handler of its own for it, with the terminal of its keys handed back first.
+    // The console's handler (a failed write, told) is left as it is.
+    struct sigaction pipe_now {};
+    sigaction(SIGPIPE, nullptr, &pipe_now);
+    if (pipe_now.sa_handler == SIG_DFL) sigaction(SIGPIPE, &end, nullptr);
     // The stop and continue handlers restart interrupted calls, so that output being
     // written goes on being written.
     g_stop_action = {};

@@ -29,22 +29,27 @@ const char screen_pause[] = "\x1b[?25h\x1b[?1049l";
 
 void write_out(const char* text, std::size_t length) { (void)kest::write_all(STDOUT_FILENO, text, length); }
 
-// The three below are called by the stop protocol, only while we are in the foreground,
-// and also from its signal handlers: async-signal-safe calls only. Each flag of what is
-// in force is cleared before it is acted on, so that a signal coming between never finds
-// it half done.
+// Those below are called by the stop protocol (give and drop only while we are in the
+// foreground; take from the background only where we are to wait for it there), also
+// from its signal handlers: async-signal-safe calls only. Each flag of what is in force
+// is cleared before it is acted on, so that a signal coming between never finds it half
+// done.
 
-// Ctrl-Z: what we hold of the terminal goes back, and is not forgotten.
-void give() {
+// What we hold of the terminal goes back: the screen left with `leaving`, the key mode
+// as found.
+void hand_back(const char* leaving, std::size_t length) {
     if (screen_on) {
         screen_on = 0;
-        write_out(screen_pause, sizeof screen_pause - 1);
+        write_out(leaving, length);
     }
     if (keys_on) {
         keys_on = 0;
         tcsetattr(STDIN_FILENO, TCSANOW, &saved);
     }
 }
+
+// Ctrl-Z: what we hold of the terminal goes back, and is not forgotten.
+void give() { hand_back(screen_pause, sizeof screen_pause - 1); }
 
 // Taken, or continued: the key mode first, then our screen, to be drawn again whole.
 void take() {
@@ -62,14 +67,7 @@ void take() {
 void drop() {
     have_saved = 0;
     want_screen = 0;
-    if (screen_on) {
-        screen_on = 0;
-        write_out(screen_off, sizeof screen_off - 1);
-    }
-    if (keys_on) {
-        keys_on = 0;
-        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-    }
+    hand_back(screen_off, sizeof screen_off - 1);
 }
 
 const stops::Holder holder{give, take, drop};

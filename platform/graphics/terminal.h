@@ -1,10 +1,10 @@
 // The controlling terminal while a scene runs: keys are looked at without echo and
 // without waiting for Enter, and everything is put back exactly as found, on every way
 // out (normal end, exit, SIGINT, SIGTERM, SIGHUP, SIGQUIT, unless the scene was started
-// to ignore them) and while the scene is stopped (Ctrl-Z): continued in the foreground it
-// takes the modes and the screen back; continued in the background (bg) it waits, stopped
-// for terminal output, until fg. The game's console goes by the same stop protocol
-// (stops.h).
+// to ignore them, and SIGPIPE, when its lines go to a pipe that was closed) and while
+// the scene is stopped (Ctrl-Z): continued in the foreground it takes the modes and the
+// screen back; continued in the background (bg) it waits, stopped for terminal output,
+// until fg. The game's console goes by the same stop protocol (stops.h).
 #pragma once
 
 #include <algorithm>

@@ -46,6 +46,24 @@ void no_display() {
     unsetenv("SDL_VIDEODRIVER");
 }
 
+// TERM=dumb for the scenes started while it lives; TERM as it was afterwards.
+class DumbTerminal {
+public:
+    DumbTerminal() {
+        if (const char* term = std::getenv("TERM")) saved_ = term;
+        setenv("TERM", "dumb", 1);
+    }
+    ~DumbTerminal() {
+        if (saved_) setenv("TERM", saved_->c_str(), 1);
+        else unsetenv("TERM");
+    }
+    DumbTerminal(const DumbTerminal&) = delete;
+    DumbTerminal& operator=(const DumbTerminal&) = delete;
+
+private:
+    std::optional<std::string> saved_;
+};
+
 struct Piped {
     int status = -1;
     std::string out;
@@ -275,10 +293,13 @@ bool same_settings(const termios& a, const termios& b) {
 }
 
 // The pseudo-terminal a scene runs in: its size, and TERM (as in the test's own
-// environment unless given; nullptr: unset).
+// environment unless given; nullptr: unset). With output_closed the scene's stdout is a
+// pipe that nobody reads any more, as `| head` leaves it, while its keys come from the
+// terminal.
 struct PtySetup {
     unsigned short rows = 24, cols = 80;
     std::optional<const char*> term;
+    bool output_closed = false;
 };
 
 // A scene in a pty of its own. In the pty: note the terminal's settings, run the scene,
@@ -349,6 +370,12 @@ private:
         const auto start = Clock::now();
         const pid_t scene = fork();
         if (scene == 0) {
+            int out[2];
+            if (setup.output_closed) {
+                if (pipe(out) != 0 || dup2(out[1], 1) < 0) _exit(102);
+                close(out[0]);
+                close(out[1]);
+            }
             execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
             _exit(101);
         }
@@ -409,9 +436,9 @@ std::vector<PtyRun> run_together(std::vector<std::unique_ptr<PtyScene>>& scenes,
 }
 
 PtyRun run_in_pty(const fs::path& program, const fs::path& dir, char key, const std::string& typed_when,
-                  int kill_after_ms = 0) {
+                  int kill_after_ms = 0, PtySetup setup = {}) {
     std::vector<std::unique_ptr<PtyScene>> one;
-    one.push_back(std::make_unique<PtyScene>(program, dir, key, typed_when, kill_after_ms));
+    one.push_back(std::make_unique<PtyScene>(program, dir, key, typed_when, kill_after_ms, setup));
     return run_together(one, 20).front();
 }
 
@@ -436,13 +463,29 @@ TEST(ScenesInATerminal, AKeyAlreadyWaitingStopsEveryPageBeforeItsFirstStep) {
     EXPECT_TRUE(r.termios_same);
 }
 
-TEST(ScenesInATerminal, KilledMidScrollTheTerminalIsPutBack) {
+// Ended mid-scroll, by a signal or by a closed output pipe (its lines through `| head`,
+// the keys from the terminal), the scene puts the terminal back as it found it.
+TEST(ScenesInATerminal, EndedMidScrollTheTerminalIsPutBack) {
     no_display();
-    const PtyRun r = run_in_pty(data_dir / "CUT3", data_dir, 0, "", 400);
-    EXPECT_EQ(r.status, 128 + SIGTERM);
-    EXPECT_TRUE(r.termios_same);
-    EXPECT_NE(r.out.find("\x1b[?1049l"), std::string::npos) << "the alternate screen was left";
-    EXPECT_NE(r.out.rfind("\x1b[?25h"), std::string::npos) << "the cursor was shown again";
+    struct Case {
+        const char* what;
+        int kill_after_ms;
+        PtySetup setup;
+        int status;
+    };
+    const Case cases[] = {
+        {"killed", 400, {}, 128 + SIGTERM},
+        {"its output pipe closed", 0, {24, 80, {}, true}, 128 + SIGPIPE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PtyRun r = run_in_pty(data_dir / "CUT3", data_dir, 0, "", c.kill_after_ms, c.setup);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_TRUE(r.termios_same);
+        if (c.setup.output_closed) continue;  // nothing of the scene reaches the terminal
+        EXPECT_NE(r.out.find("\x1b[?1049l"), std::string::npos) << "the alternate screen was left";
+        EXPECT_NE(r.out.rfind("\x1b[?25h"), std::string::npos) << "the cursor was shown again";
+    }
 }
 
 TEST(ScenesInATerminal, WithoutTheDriverFileOneKeyIsReadBeforeStatus1) {
@@ -935,12 +978,11 @@ TEST(ScenesInATerminal, StoppedMidScrollTheShellHasItsScreenAndTheScrollGoesOnWh
 // it goes on where it was, writing each line once, and the time stopped does not count.
 TEST(ScenesInATerminal, StoppedAmidPlainLinesTheSceneGoesOnAtItsPaceWithoutTheStop) {
     no_display();
-    const char* old = std::getenv("TERM");
-    const std::string saved = old ? old : "";
-    setenv("TERM", "dumb", 1);
     const auto& page = kest::scenes::cut1.pages[0];
-    const StopRun r = run_and_stop(data_dir / "CUT1", data_dir, std::string(page.lines[0].text), 1.5);
-    if (old) setenv("TERM", saved.c_str(), 1); else unsetenv("TERM");
+    const StopRun r = [&] {
+        DumbTerminal dumb;
+        return run_and_stop(data_dir / "CUT1", data_dir, std::string(page.lines[0].text), 1.5);
+    }();
     ASSERT_NE(r.stopped_at, std::string::npos) << "the scene was not stopped";
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.modes_original_while_stopped);
@@ -1003,15 +1045,14 @@ namespace {
 TEST(ScenesInAWindow, StoppedTheTerminalIsAsFoundAndADumbOneGetsNoEscapes) {
     no_display();
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    const char* old = std::getenv("TERM");
-    const std::string saved = old ? old : "";
-    setenv("TERM", "dumb", 1);
     InDirectory dir(true);
     fs::copy_file(data_dir / "CUT31", dir.path() / "CUT31");
     fs::copy_file(data_dir / "kest_window.so", dir.path() / "kest_window.so");
-    const StopRun r = run_and_stop(dir.path() / "CUT31", dir.path(), "", 0.5);
+    const StopRun r = [&] {
+        DumbTerminal dumb;
+        return run_and_stop(dir.path() / "CUT31", dir.path(), "", 0.5);
+    }();
     unsetenv("SDL_VIDEODRIVER");
-    if (old) setenv("TERM", saved.c_str(), 1); else unsetenv("TERM");
     ASSERT_NE(r.stopped_at, std::string::npos) << "the scene was not stopped";
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.modes_original_while_stopped);
