@@ -888,6 +888,10 @@ TEST_F(SaveStepsTest, SaveThroughALinkToNowhereGoesWhereItPoints) {
 // directory is open to every player, whatever the umask.
 TEST_F(SaveStepsTest, ReplacedTablesKeepTheirModesAndOwners) {
     lay_out(modes[1]);
+    // A game directory shared by a group hands its group down to what is made in it.
+    struct stat game {};
+    ASSERT_EQ(stat(dir_.c_str(), &game), 0);
+    ASSERT_EQ(chmod(dir_.c_str(), (game.st_mode & 07777) | S_ISGID), 0);
     const mode_t mask = umask(022);
     {
         FakeConsole con;
@@ -895,7 +899,7 @@ TEST_F(SaveStepsTest, ReplacedTablesKeepTheirModesAndOwners) {
         g->save();
     }
     umask(mask);
-    EXPECT_EQ(fs::status(dir_ / "save").permissions(), fs::perms::all);
+    EXPECT_EQ(fs::status(dir_ / "save").permissions(), fs::perms::all | fs::perms::set_gid);
 
     const bool root = geteuid() == 0;
     for (const char* f : part3_files) {

@@ -327,7 +327,10 @@ private:
                 return -1;
             }
             int fd = open_dir(AT_FDCWD, place_.path);
-            if (fd >= 0) fchmod(fd, 0777);  // for every player, whatever the umask
+            // For every player, whatever the umask; the group a setgid game directory
+            // handed down stays with the files made in it.
+            struct stat made {};
+            if (fd >= 0 && fstat(fd, &made) == 0) fchmod(fd, (made.st_mode & S_ISGID) | 0777);
             return fd;
         }
         return -1;
