@@ -949,6 +949,12 @@ TEST_F(SaveStepsTest, ReadOnlyPlacesKeepThePreviousGameAndTheGameGoesOn) {
         // Nothing is made beside "save": the files are replaced inside it.
         {"a read-only game directory with a save directory", true,
          [&](const fs::path& d) { fs::permissions(d, ro); }, "", "new"},
+        // Installed for players who may enter the game directory but not list it.
+        {"a game directory that cannot be listed, with a save directory", true,
+         [&](const fs::path& d) {
+             fs::permissions(d, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
+         },
+         "", "new"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

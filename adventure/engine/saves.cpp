@@ -133,7 +133,11 @@ Place locate(const std::function<bool(const std::string&)>& step) {
     std::vector<std::string> here;
     if (!step("list .") || !list(".", here)) {
         p.error = errno;
-        return p;
+        // A game directory we may enter but not read: its saved-game directory is
+        // found by its own name, and nothing an earlier save made beside it is seen.
+        struct stat st {};
+        if (p.error != EACCES || stat("save", &st) != 0 || !S_ISDIR(st.st_mode)) return p;
+        here = {"save"};
     }
     enum class Found { nothing, directory, plain_file, dead_link } found = Found::nothing;
     std::string spelt = "save";
