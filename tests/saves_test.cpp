@@ -778,6 +778,18 @@ TEST_F(SaveStepsTest, LeftoversAreLoadedWhereTheSaveWasMadeAndGoAtTheNextSave) {
     EXPECT_EQ(loaded(), "new");
     expect_next_save_whole();
 
+    // A marker that failed to flush and cannot be taken back either: the save is made.
+    lay_out(modes[0]);
+    {
+        FakeConsole con;
+        auto g = new_game(con);
+        g->save_step = [](const std::string& step) { return step == "sync mark" || step == "take back" ? EIO : 0; };
+        g->save();
+        EXPECT_EQ(con.take(), "Saving data...");
+    }
+    EXPECT_EQ(loaded(), "new");
+    expect_next_save_whole();
+
     // Temporaries of a save that was never made.
     lay_out(modes[0]);
     for (const char* f : part3_files) write_bytes(dir_ / "save" / (std::string(f) + ".new"), {0x05, 0x00});

@@ -285,7 +285,12 @@ public:
         const int made = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC;
         Fd mark(step("mark") ? openat(dir.get(), marker_.c_str(), made, 0666) : -1);
         if (mark.get() < 0 || !sync(mark.get(), "sync mark") || !sync(dir.get(), "sync marked")) {
-            unlinkat(dir.get(), marker_.c_str(), 0);
+            // A marker that cannot be taken back makes the save, as a load would see it.
+            if (mark.get() >= 0 && (!step("take back") || unlinkat(dir.get(), marker_.c_str(), 0) != 0) &&
+                errno != ENOENT) {
+                finish(dir.get());
+                return said_;
+            }
             discard(dir.get());
             return fail();
         }
