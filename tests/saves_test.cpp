@@ -947,6 +947,7 @@ TEST_F(SaveStepsTest, ReadOnlyPlacesKeepThePreviousGameAndTheGameGoesOn) {
         std::function<void(const fs::path& game)> lock;
         std::string says;
         const char* then;  // the game a load finds afterwards
+        bool needs_root = false;  // to give a file to another player
     };
     const auto ro = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                     fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
@@ -967,9 +968,19 @@ TEST_F(SaveStepsTest, ReadOnlyPlacesKeepThePreviousGameAndTheGameGoesOn) {
              fs::permissions(d, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
          },
          "", "new"},
+        // Shared by everyone with the sticky bit: another player's file cannot be replaced.
+        {"another player's money file in a save directory with the sticky bit", true,
+         [&](const fs::path& d) {
+             ASSERT_EQ(chown((d / "save").c_str(), 0, 0), 0);
+             ASSERT_EQ(chmod((d / "save").c_str(), 01777), 0);
+             ASSERT_EQ(lchown((d / "save" / "csh.ke3").c_str(), 65533, 65534), 0);
+             ASSERT_EQ(chmod((d / "save" / "csh.ke3").c_str(), 0666), 0);
+         },
+         "Error opening file.", "old", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.needs_root && geteuid() != 0) continue;
         lay_out(modes[c.had_save ? 0 : 1]);
         FakeConsole con;
         auto g = new_game(con);

@@ -366,11 +366,19 @@ private:
     // to replace, flushed with the directory. False once it has said why not.
     bool write_temporaries(int dir) {
         bool whole = true;
+        // Where the directory has the sticky bit, only the owner of a table (or of the
+        // directory) may replace it.
+        struct stat here {};
+        const bool sticky = fstat(dir, &here) == 0 && (here.st_mode & S_ISVTX) && here.st_uid != geteuid() &&
+                            geteuid() != 0;
         for (size_t i = 0; i < files_.size(); ++i) {
             const SaveFile& f = files_[i];
-            struct stat old {};
+            struct stat old {}, entry {};
             const bool had = step("stat " + std::string(f.name)) && fstatat(dir, f.name, &old, 0) == 0;
-            if ((!had && errno != ENOENT) || (had && (S_ISDIR(old.st_mode) || faccessat(dir, f.name, W_OK, 0) != 0))) {
+            const bool others = had && sticky && fstatat(dir, f.name, &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+                                entry.st_uid != geteuid();
+            if ((!had && errno != ENOENT) ||
+                (had && (S_ISDIR(old.st_mode) || others || faccessat(dir, f.name, W_OK, 0) != 0))) {
                 said_ += f.open_error;
                 return false;
             }
