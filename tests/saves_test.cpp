@@ -778,6 +778,18 @@ TEST_F(SaveStepsTest, LeftoversAreLoadedWhereTheSaveWasMadeAndGoAtTheNextSave) {
     EXPECT_EQ(loaded(), "new");
     expect_next_save_whole();
 
+    // A marker that failed to flush and cannot be taken back either: the save is made.
+    lay_out(modes[0]);
+    {
+        FakeConsole con;
+        auto g = new_game(con);
+        g->save_step = [](const std::string& step) { return step == "sync mark" || step == "take back" ? EIO : 0; };
+        g->save();
+        EXPECT_EQ(con.take(), "Saving data...");
+    }
+    EXPECT_EQ(loaded(), "new");
+    expect_next_save_whole();
+
     // Temporaries of a save that was never made.
     lay_out(modes[0]);
     for (const char* f : part3_files) write_bytes(dir_ / "save" / (std::string(f) + ".new"), {0x05, 0x00});
@@ -888,6 +900,10 @@ TEST_F(SaveStepsTest, SaveThroughALinkToNowhereGoesWhereItPoints) {
 // directory is open to every player, whatever the umask.
 TEST_F(SaveStepsTest, ReplacedTablesKeepTheirModesAndOwners) {
     lay_out(modes[1]);
+    // A game directory shared by a group hands its group down to what is made in it.
+    struct stat game {};
+    ASSERT_EQ(stat(dir_.c_str(), &game), 0);
+    ASSERT_EQ(chmod(dir_.c_str(), (game.st_mode & 07777) | S_ISGID), 0);
     const mode_t mask = umask(022);
     {
         FakeConsole con;
@@ -895,7 +911,7 @@ TEST_F(SaveStepsTest, ReplacedTablesKeepTheirModesAndOwners) {
         g->save();
     }
     umask(mask);
-    EXPECT_EQ(fs::status(dir_ / "save").permissions(), fs::perms::all);
+    EXPECT_EQ(fs::status(dir_ / "save").permissions(), fs::perms::all | fs::perms::set_gid);
 
     const bool root = geteuid() == 0;
     for (const char* f : part3_files) {
@@ -931,6 +947,7 @@ TEST_F(SaveStepsTest, ReadOnlyPlacesKeepThePreviousGameAndTheGameGoesOn) {
         std::function<void(const fs::path& game)> lock;
         std::string says;
         const char* then;  // the game a load finds afterwards
+        bool needs_root = false;  // to give a file to another player
     };
     const auto ro = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                     fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
@@ -945,9 +962,25 @@ TEST_F(SaveStepsTest, ReadOnlyPlacesKeepThePreviousGameAndTheGameGoesOn) {
         // Nothing is made beside "save": the files are replaced inside it.
         {"a read-only game directory with a save directory", true,
          [&](const fs::path& d) { fs::permissions(d, ro); }, "", "new"},
+        // Installed for players who may enter the game directory but not list it.
+        {"a game directory that cannot be listed, with a save directory", true,
+         [&](const fs::path& d) {
+             fs::permissions(d, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
+         },
+         "", "new"},
+        // Shared by everyone with the sticky bit: another player's file cannot be replaced.
+        {"another player's money file in a save directory with the sticky bit", true,
+         [&](const fs::path& d) {
+             ASSERT_EQ(chown((d / "save").c_str(), 0, 0), 0);
+             ASSERT_EQ(chmod((d / "save").c_str(), 01777), 0);
+             ASSERT_EQ(lchown((d / "save" / "csh.ke3").c_str(), 65533, 65534), 0);
+             ASSERT_EQ(chmod((d / "save" / "csh.ke3").c_str(), 0666), 0);
+         },
+         "Error opening file.", "old", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.needs_root && geteuid() != 0) continue;
         lay_out(modes[c.had_save ? 0 : 1]);
         FakeConsole con;
         auto g = new_game(con);

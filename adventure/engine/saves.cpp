@@ -133,7 +133,11 @@ Place locate(const std::function<bool(const std::string&)>& step) {
     std::vector<std::string> here;
     if (!step("list .") || !list(".", here)) {
         p.error = errno;
-        return p;
+        // A game directory we may enter but not read: its saved-game directory is
+        // found by its own name, and nothing an earlier save made beside it is seen.
+        struct stat st {};
+        if (p.error != EACCES || stat("save", &st) != 0 || !S_ISDIR(st.st_mode)) return p;
+        here = {"save"};
     }
     enum class Found { nothing, directory, plain_file, dead_link } found = Found::nothing;
     std::string spelt = "save";
@@ -281,7 +285,12 @@ public:
         const int made = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC;
         Fd mark(step("mark") ? openat(dir.get(), marker_.c_str(), made, 0666) : -1);
         if (mark.get() < 0 || !sync(mark.get(), "sync mark") || !sync(dir.get(), "sync marked")) {
-            unlinkat(dir.get(), marker_.c_str(), 0);
+            // A marker that cannot be taken back makes the save, as a load would see it.
+            if (mark.get() >= 0 && (!step("take back") || unlinkat(dir.get(), marker_.c_str(), 0) != 0) &&
+                errno != ENOENT) {
+                finish(dir.get());
+                return said_;
+            }
             discard(dir.get());
             return fail();
         }
@@ -327,7 +336,10 @@ private:
                 return -1;
             }
             int fd = open_dir(AT_FDCWD, place_.path);
-            if (fd >= 0) fchmod(fd, 0777);  // for every player, whatever the umask
+            // For every player, whatever the umask; the group a setgid game directory
+            // handed down stays with the files made in it.
+            struct stat made {};
+            if (fd >= 0 && fstat(fd, &made) == 0) fchmod(fd, (made.st_mode & S_ISGID) | 0777);
             return fd;
         }
         return -1;
@@ -354,11 +366,19 @@ private:
     // to replace, flushed with the directory. False once it has said why not.
     bool write_temporaries(int dir) {
         bool whole = true;
+        // Where the directory has the sticky bit, only the owner of a table (or of the
+        // directory) may replace it.
+        struct stat here {};
+        const bool sticky = fstat(dir, &here) == 0 && (here.st_mode & S_ISVTX) && here.st_uid != geteuid() &&
+                            geteuid() != 0;
         for (size_t i = 0; i < files_.size(); ++i) {
             const SaveFile& f = files_[i];
-            struct stat old {};
+            struct stat old {}, entry {};
             const bool had = step("stat " + std::string(f.name)) && fstatat(dir, f.name, &old, 0) == 0;
-            if ((!had && errno != ENOENT) || (had && (S_ISDIR(old.st_mode) || faccessat(dir, f.name, W_OK, 0) != 0))) {
+            const bool others = had && sticky && fstatat(dir, f.name, &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+                                entry.st_uid != geteuid();
+            if ((!had && errno != ENOENT) ||
+                (had && (S_ISDIR(old.st_mode) || others || faccessat(dir, f.name, W_OK, 0) != 0))) {
                 said_ += f.open_error;
                 return false;
             }
