@@ -1511,6 +1511,13 @@ TEST_F(RealSaveTest, CtrlZDuringASaveStopsThePartOnlyOnceTheSaveIsOver) {
     ASSERT_TRUE(wait_for([&] { return parts_in(game).size() == 2; }));
     parts = parts_in(game);
     waiter = parts[0] == saver ? parts[1] : parts[0];
+    // The part is past its opening scene (a Ctrl-Z sent to the part alone while its
+    // scene runs is the scene's business) and waits for the lock.
+    const std::string proc = "/proc/" + std::to_string(waiter);
+    ASSERT_TRUE(wait_for([&] {
+        return text_of(proc + "/task/" + std::to_string(waiter) + "/children").empty() &&
+               text_of(proc + "/wchan") == "hrtimer_nanosleep";
+    })) << "the part does not wait for the lock";
     ASSERT_EQ(kill(waiter, SIGTSTP), 0);
     const std::string stat = "/proc/" + std::to_string(waiter) + "/stat";
     EXPECT_TRUE(wait_for([&] { return text_of(stat).find(") T ") != std::string::npos; }))
