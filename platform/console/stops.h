@@ -9,8 +9,9 @@
 // terminal output as any program that wants its terminal, until `fg` continues it. The
 // ending signals are never held back across a call that can stop the program, so
 // `kill %1` ends it wherever it waits. A signal that ends the program hands the terminal
-// back for good first; so does SIGPIPE where the program has no handler of its own. A signal the program was started to ignore (nohup, a background
-// job) is left ignored, so that the programs it starts ignore it too.
+// back for good first; so does SIGPIPE where the program has no handler of its own. A
+// signal the program was started to ignore (nohup, a background job) is left ignored, so
+// that the programs it starts ignore it too.
 #pragma once
 
 #include <chrono>

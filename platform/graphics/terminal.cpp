@@ -74,8 +74,6 @@ const stops::Holder holder{give, take, drop};
 
 }  // namespace
 
-bool is_terminal() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
-
 // What is to be taken is noted first; the protocol then takes it, in the foreground
 // (from the background it waits there).
 void enter(bool screen) {

@@ -14,8 +14,6 @@
 
 namespace kest::gfx::terminal {
 
-bool is_terminal();  // stdin and stdout are both a terminal
-
 // Keys mode: no canonical line, no echo. Changes are made with TCSANOW so that a key
 // already typed stays in the input queue. screen also switches to the terminal's
 // alternate screen with the cursor hidden.
