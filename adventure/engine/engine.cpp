@@ -307,14 +307,25 @@ void Engine::error_messages() {
 int Engine::draw_now() { return first_draw(static_cast<unsigned>(clock_seconds()) & 0xffffu); }
 
 int16_t Engine::draw_unlike(int16_t previous, int modulus, int offset) {
-    long last_second = clock_seconds();
+    const bool waits = con.input_is_terminal();
+    long second = clock_seconds();
+    // A script goes on from the latest second it has taken, as if it had waited.
+    if (!waits && second < script_second_) second = script_second_;
     for (;;) {
-        int16_t drawn = static_cast<int16_t>(first_draw(static_cast<unsigned>(last_second) & 0xffffu) % modulus + offset);
-        if (drawn != previous) return drawn;
-        // Every draw within this second gives the same: sleep until the next one.
+        int16_t drawn = static_cast<int16_t>(first_draw(static_cast<unsigned>(second) & 0xffffu) % modulus + offset);
+        if (drawn != previous) {
+            script_second_ = second;
+            return drawn;
+        }
+        // Every draw within this second gives the same: the next second's draw. A
+        // player waits for it; a script, which nobody watches, takes it at once.
+        if (!waits) {
+            ++second;
+            continue;
+        }
         long now;
-        while ((now = clock_seconds()) == last_second) wait_next_second();
-        last_second = now;
+        while ((now = clock_seconds()) == second) wait_next_second();
+        second = now;
     }
 }
 

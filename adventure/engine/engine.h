@@ -83,8 +83,10 @@ public:
     // seconds, then one draw (0..32767).
     int draw_now();
     // draw_now() % modulus + offset, drawn again, in a later second, while it equals
-    // `previous` (every draw within one second is the same).
+    // `previous` (every draw within one second is the same). At a terminal that second
+    // is waited for; a script takes its draw at once.
     int16_t draw_unlike(int16_t previous, int modulus, int offset = 0);
+    long script_second_ = 0;  // the latest second a script's draw was taken from
 
     // The chapter (1, 2, ...) of location number n, by the part's chapter ranges.
     int chapter_of(int n) const;

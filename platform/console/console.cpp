@@ -67,7 +67,8 @@ class StdConsole final : public Console {
 public:
     StdConsole() {
         install(SIGPIPE, on_broken_pipe);
-        tty_ = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+        keys_from_terminal_ = isatty(STDIN_FILENO);
+        tty_ = keys_from_terminal_ && isatty(STDOUT_FILENO);
         if (tty_ && tcgetattr(STDIN_FILENO, &g_saved) == 0) {
             ansi_ = terminal_takes_escapes();
             g_ansi = ansi_ ? 1 : 0;
@@ -184,6 +185,7 @@ public:
             flush();
         }
     }
+    bool input_is_terminal() const override { return keys_from_terminal_; }
     void resume() override {
         if (tty_) stops::hold(console_holder);  // nothing to draw again: the screen is ours
         shown_attr_ = -1;
@@ -337,7 +339,7 @@ private:
         if (out_.size() > 4096) flush();
     }
 
-    void flush() {
+    void flush() override {
         if (failed_) {
             out_.clear();
             return;
@@ -434,6 +436,7 @@ private:
         return line;
     }
 
+    bool keys_from_terminal_ = false;
     bool tty_ = false;   // keys come from a terminal, one at a time, with our own echo
     bool ansi_ = false;  // and the terminal takes escape sequences
     bool failed_ = false;

@@ -46,6 +46,10 @@ public:
     // Around a child program: hand the terminal back as we found it, then take it again.
     virtual void suspend() {}
     virtual void resume() {}
+    // Puts on the screen what is still held back, before a wait of unknown length.
+    virtual void flush() {}
+    // Whether the keys come from a terminal; a script's do not, and nobody watches it.
+    virtual bool input_is_terminal() const { return true; }
 };
 
 // The console for this process: the terminal when stdin and stdout are one, plain text

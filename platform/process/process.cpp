@@ -206,30 +206,55 @@ void forward_to_child(int sig) {
 // shell, which waits for us alone, takes the terminal only after the child gave it back.
 void on_stop_while_child(int) {}
 
-// Stops us as the child stopped, and returns once we are continued.
-void follow_stop() {
-    struct sigaction by_default {}, ours {};
+// Whether the child, seen stopped, is still stopped: no continue and no end since.
+bool still_stopped(id_t id) {
+    siginfo_t info {};
+    if (waitid(P_PID, id, &info, WCONTINUED | WEXITED | WNOHANG | WNOWAIT) != 0) return false;
+    return info.si_pid == 0;
+}
+
+// Stops us as the child stopped, and returns once we are continued; not at all where
+// the child was continued meanwhile (a stop and a continue sent to the whole job).
+void follow_stop(id_t child) {
+    sigset_t tstp, old_mask;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    sigprocmask(SIG_BLOCK, &tstp, &old_mask);
+    struct sigaction by_default {}, ignore {}, ours {};
     by_default.sa_handler = SIG_DFL;
     sigemptyset(&by_default.sa_mask);
+    ignore = by_default;
+    ignore.sa_handler = SIG_IGN;
     sigaction(SIGTSTP, &by_default, &ours);
+    // The stop is made pending first and looked at again: a continue that comes after
+    // the look cancels the pending stop, one that came before it keeps us running.
     raise(SIGTSTP);
+    if (still_stopped(child)) {
+        sigset_t unblocked = old_mask;
+        sigdelset(&unblocked, SIGTSTP);
+        sigprocmask(SIG_SETMASK, &unblocked, nullptr);  // stops here until continued
+        sigprocmask(SIG_BLOCK, &tstp, nullptr);
+    }
+    sigaction(SIGTSTP, &ignore, nullptr);  // a stop still pending is dropped
     sigaction(SIGTSTP, &ours, nullptr);
+    sigprocmask(SIG_SETMASK, &old_mask, nullptr);
 }
 
 // Waits until the child has ended, without reaping it yet: its process id stays its
 // own until we take the status, so a late signal can never reach a stranger. With
-// follow_stops, a child stopped by Ctrl-Z stops us too.
+// follow_stops, a child stopped by Ctrl-Z stops us too, while it stays stopped.
 bool wait_for_end(pid_t pid, bool follow_stops) {
     const id_t id = static_cast<id_t>(pid);
+    const int changes = follow_stops ? WSTOPPED | WCONTINUED : 0;
     for (;;) {
         siginfo_t info {};
-        if (waitid(P_PID, id, &info, WEXITED | WNOWAIT | (follow_stops ? WSTOPPED : 0)) != 0) {
+        if (waitid(P_PID, id, &info, WEXITED | WNOWAIT | changes) != 0) {
             if (errno != EINTR) return false;
             continue;
         }
-        if (info.si_code != CLD_STOPPED) return true;
-        (void)waitid(P_PID, id, &info, WSTOPPED | WNOHANG);  // taken, so it is seen once
-        if (info.si_status == SIGTSTP) follow_stop();
+        if (info.si_code != CLD_STOPPED && info.si_code != CLD_CONTINUED) return true;
+        (void)waitid(P_PID, id, &info, changes | WNOHANG);  // taken, so it is seen once
+        if (info.si_code == CLD_STOPPED && info.si_status == SIGTSTP) follow_stop(id);
     }
 }
 
@@ -443,14 +468,14 @@ int spawn_program(const std::string& dir, const std::string& name, const std::fu
             sig = died_of;
     for (size_t k = 0; k < std::size(forwarded); ++k) sigaction(forwarded[k], &old_forwarded[k], nullptr);
     sigaction(SIGTSTP, &old_stop, nullptr);
-    if (sig != 0) {
-        // We are to end: the child has gone; put the terminal back (from the foreground
-        // only: from the background that would stop us with the signal held back, and
-        // the terminal is the shell's) and end by the same signal, through whatever
-        // handler was there before.
-        if (tty && stops::in_foreground()) tcsetattr(STDIN_FILENO, TCSANOW, &terminal);
-        raise(sig);  // held back until the mask is restored below
-    }
+    // A child that ended by a signal may have left the terminal in its key mode; and we
+    // are to end by one: the terminal goes back as the child got it (from the foreground
+    // only: from the background that would stop us with the signal held back, and the
+    // terminal is the shell's).
+    if (tty && (sig != 0 || (status >= 0 && WIFSIGNALED(status))) && stops::in_foreground())
+        tcsetattr(STDIN_FILENO, TCSANOW, &terminal);
+    // End by the same signal, through whatever handler was there before.
+    if (sig != 0) raise(sig);  // held back until the mask is restored below
     sigprocmask(SIG_SETMASK, &old_mask, nullptr);
     if (after) after();
     return exit_code(status);
