@@ -598,7 +598,9 @@ protected:
         kest::Part3 g(con);
         fill(g, 30);
         g.load();
-        if (con.take().find("There is no saved game to load.") != std::string::npos) return "none";
+        const std::string said = con.take();
+        if (said.find("There is no saved game to load.") != std::string::npos) return "none";
+        if (said.find("The saved game cannot be read.") != std::string::npos) return "unreadable";
         WorldTables t = tables_of(g);
         auto same = [&](const WorldTables& w) {
             return t.locs == w.locs && t.obj == w.obj && t.stat == w.stat && t.cl == w.cl && t.coins == w.coins;
@@ -762,8 +764,7 @@ TEST_F(SaveStepsTest, FailingAtAnyStepPrintsItsTextKeepsThePreviousGameAndGoesOn
 
 // What a save that was killed or could not finish left: temporaries without a marker
 // are never loaded, those of a made save are, and the next save tidies them away.
-// Earlier saves left whole directories beside "save": a game set aside without a
-// "save" is loaded and put back, anything else goes.
+// A game an earlier build set aside without a "save" is loaded and put back.
 TEST_F(SaveStepsTest, LeftoversAreLoadedWhereTheSaveWasMadeAndGoAtTheNextSave) {
     // Every rename failing, again and again: the save is made all the same.
     lay_out(modes[0]);
@@ -807,13 +808,6 @@ TEST_F(SaveStepsTest, LeftoversAreLoadedWhereTheSaveWasMadeAndGoAtTheNextSave) {
         fs::rename(dir_ / "elsewhere" / "save", dir_ / name);
         fs::remove(dir_ / "elsewhere");
     };
-    lay_out(modes[0]);
-    stray(".save.new", 21);
-    stray(".save.new-Ab12Cd", 22);
-    stray(".SAVE.OLD", 23);
-    EXPECT_EQ(loaded(), "old");
-    expect_next_save_whole();
-
     // Killed between setting the old game aside and moving the new one in.
     lay_out(modes[0]);
     fs::rename(dir_ / "save", dir_ / ".save.old");
@@ -896,22 +890,271 @@ TEST_F(SaveStepsTest, SaveThroughALinkToNowhereGoesWhereItPoints) {
     }
 }
 
-// A replaced table keeps its modes and its owner and group; a new saved-game
-// directory is open to every player, whatever the umask.
-TEST_F(SaveStepsTest, ReplacedTablesKeepTheirModesAndOwners) {
-    lay_out(modes[1]);
-    // A game directory shared by a group hands its group down to what is made in it.
-    struct stat game {};
-    ASSERT_EQ(stat(dir_.c_str(), &game), 0);
-    ASSERT_EQ(chmod(dir_.c_str(), (game.st_mode & 07777) | S_ISGID), 0);
-    const mode_t mask = umask(022);
+// What earlier builds left beside the saved-game directory goes at the next save only
+// where it is a folder of the very name they wrote, holding nothing but the game's
+// tables and their temporaries. Anything else is somebody's and stays as it is, beside
+// a "save" in the game directory as beside the folder a "save" link leads to.
+TEST_F(SaveStepsTest, EarlierBuildsLeftoversGoOnlyWhereTheyHoldNothingButTables) {
+    // What a leftover holds.
+    const auto tables = [](const fs::path& p) {
+        fs::create_directory(p);
+        for (const char* f : {"locs.kes", "obj.kes", "cl.ke2", "csh.ke3", "stat.ke3.new"}) write_bytes(p / f, {1, 0});
+    };
+    const auto tables_and = [&](const char* name) {
+        return [&tables, name](const fs::path& p) {
+            tables(p);
+            if (std::string(name) == "folder")
+                fs::create_directory(p / name);
+            else
+                write_bytes(p / name, {'m', 'e'});
+        };
+    };
+    struct Case {
+        const char* what;
+        const char* name;  // "%" stands for the saved-game directory's name, "^" for it capitalised
+        std::function<void(const fs::path&)> make;
+        bool goes;
+    };
+    const fs::path outside = dir_ / "outside";
+    const std::vector<Case> cases = {
+        {"a new game not moved in", ".%.new", tables, true},
+        {"a new game under a made-up name", ".%.new-Ab12Cd", tables, true},
+        {"an old game beside the saved-game directory", ".%.old", tables, true},
+        {"the name in other letters", ".^.OLD", tables, false},
+        {"the old name in other letters", ".%.OLD", tables, false},
+        {"a longer name", ".%.new-backups", tables, false},
+        {"a made-up name holding a note", ".%.new-backup", tables_and("note.txt"), false},
+        {"a name with more after it", ".%.new.bak", tables, false},
+        {"a note among the tables", ".%.old", tables_and("note.txt"), false},
+        {"a folder among the tables", ".%.new", tables_and("folder"), false},
+        {"a plain file", ".%.new", [](const fs::path& p) { write_bytes(p, {'x'}); }, false},
+        {"a link to a folder of tables", ".%.new",
+         [&](const fs::path& p) {
+             tables(outside);
+             fs::create_directory_symlink(outside, p);
+         },
+         false},
+    };
+    for (bool through_a_link : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (through_a_link ? ", save a link to disk/store" : ""));
+            lay_out(modes[0]);
+            std::error_code ec;
+            fs::remove_all(outside, ec);
+            fs::path parent = dir_;
+            std::string name = "save";
+            if (through_a_link) {
+                parent = dir_ / "disk";
+                name = "store";
+                fs::create_directory(parent);
+                fs::rename(dir_ / "save", parent / name);
+                fs::create_directory_symlink("disk/store", dir_ / "save");
+            }
+            std::string leftover;
+            for (const char* p = c.name; *p; ++p)
+                leftover += *p == '%' ? name
+                            : *p == '^' ? std::string(1, static_cast<char>(std::toupper(name[0]))) + name.substr(1)
+                                        : std::string(1, *p);
+            c.make(parent / leftover);
+            const auto held = keepsakes(parent / leftover, "");
+            const auto led_to = keepsakes(outside, "");
+
+            FakeConsole con;
+            auto g = new_game(con);
+            g->save();
+            EXPECT_EQ(con.take(), "Saving data...");
+            EXPECT_EQ(loaded(), "new");
+            EXPECT_EQ(fs::exists(fs::symlink_status(parent / leftover)), !c.goes);
+            if (!c.goes) {
+                EXPECT_EQ(keepsakes(parent / leftover, ""), held);
+            }
+            EXPECT_EQ(keepsakes(outside, ""), led_to);
+            fs::remove_all(parent / leftover, ec);
+            if (through_a_link) {
+                fs::remove(dir_ / "save");
+                fs::rename(parent / name, dir_ / "save");
+                fs::remove_all(parent);
+            }
+        }
+    }
+}
+
+// Entries of the part's own names that it did not write whole. A marker counts only
+// beside temporaries that are plain files of their table's size (or gone), and nothing
+// is read or written through a link: the load reads the tables, or refuses what it
+// cannot read; the next save throws the rest away without renaming any of it in, even
+// where that save fails, and what a link leads to stays as it was.
+TEST_F(SaveStepsTest, WhatTheGameDidNotWriteWholeIsNeverTaken) {
+    char outside_name[] = "/tmp/kest-outside-XXXXXX";
+    ASSERT_NE(mkdtemp(outside_name), nullptr);
+    const fs::path outside = outside_name;
+    // The new game's tables, as a save writes them.
+    std::map<std::string, Bytes> fresh;
     {
+        fs::create_directory(dir_ / "scratch");
+        fs::current_path(dir_ / "scratch");
+        FakeConsole con;
+        new_game(con)->save();
+        fs::current_path(dir_);
+        for (const char* f : part3_files) fresh[f] = read_bytes(dir_ / "scratch" / "save" / f);
+        fs::remove_all(dir_ / "scratch");
+    }
+    // The marker, and every temporary as a made save leaves it but `odd`, made by `make`.
+    const auto marked = [&](const char* odd, std::function<void(const fs::path&)> make) {
+        return [&fresh, odd, make](const fs::path& save) {
+            write_bytes(save / "commit.ke3", {});
+            for (const char* f : part3_files) {
+                const fs::path t = save / (std::string(f) + ".new");
+                if (odd && std::string(f) == odd)
+                    make(t);
+                else
+                    write_bytes(t, fresh.at(f));
+            }
+        };
+    };
+    const auto empty = [](const fs::path& p) { write_bytes(p, {}); };
+    const auto pipe = [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); };
+    const auto dangling = [](const fs::path& p) { fs::create_symlink("nowhere", p); };
+    const auto to_outside = [&](const char* table) {
+        return [&fresh, &outside, table](const fs::path& p) {
+            write_bytes(outside / table, fresh.at(table));
+            fs::create_symlink(outside / table, p);
+        };
+    };
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& save)> prepare;
+        const char* loads;
+        std::string save_says;  // after "Saving data..."
+    };
+    const std::vector<Case> cases = {
+        {"a made save", marked(nullptr, empty), "new", ""},
+        {"a marker beside empty temporaries",
+         [&](const fs::path& save) {
+             write_bytes(save / "commit.ke3", {});
+             for (const char* f : part3_files) write_bytes(save / (std::string(f) + ".new"), {});
+         },
+         "old", ""},
+        {"a marker beside one empty temporary", marked("cl.ke3", empty), "old", ""},
+        {"a marker beside a temporary longer than its table",
+         marked("stat.ke3", [&](const fs::path& p) {
+             Bytes b = fresh.at("stat.ke3");
+             b.push_back(0);
+             b.push_back(0);
+             write_bytes(p, b);
+         }),
+         "old", ""},
+        {"a marker beside a pipe for a temporary", marked("locs.ke3", pipe), "old", ""},
+        {"a marker beside a dangling link for a temporary", marked("obj.ke3", dangling), "old", ""},
+        {"a marker beside a link to a whole table for a temporary", marked("obj.ke3", to_outside("obj.ke3")), "old", ""},
+        // It cannot be taken away, and no marker could be made in its place.
+        {"a folder for a marker",
+         [&](const fs::path& save) {
+             marked(nullptr, empty)(save);
+             fs::remove(save / "commit.ke3");
+             fs::create_directory(save / "commit.ke3");
+         },
+         "old", "Error opening file      "},
+        {"a link to a table elsewhere for a table",
+         [&](const fs::path& save) {
+             fs::remove(save / "obj.ke3");
+             to_outside("obj.ke3")(save / "obj.ke3");
+         },
+         "unreadable", ""},
+        {"a dangling link for a table",
+         [&](const fs::path& save) {
+             fs::remove(save / "cl.ke3");
+             dangling(save / "cl.ke3");
+         },
+         "unreadable", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lay_out(modes[0]);
+        for (const auto& e : fs::directory_iterator(outside)) fs::remove(e.path());
+        c.prepare(dir_ / "save");
+        const auto led_to = keepsakes(outside, "");
+        EXPECT_EQ(loaded(), c.loads);
+        // A save that fails once it is under way renames nothing of it in.
+        {
+            FakeConsole con;
+            auto g = new_game(con);
+            g->save_step = [](const std::string& step) { return step.rfind("create ", 0) == 0 ? EIO : 0; };
+            g->save();
+            EXPECT_EQ(con.take(), "Saving data...Error opening file      ");
+        }
+        EXPECT_EQ(loaded(), c.loads);
         FakeConsole con;
         auto g = new_game(con);
         g->save();
+        EXPECT_EQ(con.take(), "Saving data..." + c.save_says);
+        EXPECT_EQ(keepsakes(outside, ""), led_to) << "changed through a link";
+        if (c.save_says.empty()) {
+            for (const char* f : part3_files)
+                EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir_ / "save" / f))) << f;
+            EXPECT_EQ(loaded(), "new");
+            expect_next_save_whole();
+        }
     }
-    umask(mask);
-    EXPECT_EQ(fs::status(dir_ / "save").permissions(), fs::perms::all | fs::perms::set_gid);
+    fs::remove_all(outside);
+}
+
+// A replaced table keeps its modes and its owner and group; a new saved-game
+// directory is made as any file is, with the player's umask, and a setgid game
+// directory hands its group down by itself.
+TEST_F(SaveStepsTest, ReplacedTablesKeepTheirModesAndOwners) {
+    struct NewDirectory {
+        mode_t umask;
+        bool setgid;  // the game directory's
+        mode_t made;
+    };
+    struct stat game {};
+    ASSERT_EQ(stat(dir_.c_str(), &game), 0);
+    for (const NewDirectory& c : {NewDirectory{022, false, 0755}, NewDirectory{002, false, 0775},
+                                  NewDirectory{022, true, 02755}}) {
+        SCOPED_TRACE("umask " + std::to_string(c.umask) + (c.setgid ? ", setgid" : ""));
+        lay_out(modes[1]);
+        ASSERT_EQ(chmod(dir_.c_str(), (game.st_mode & 0777) | (c.setgid ? S_ISGID : 0)), 0);
+        const mode_t mask = umask(c.umask);
+        {
+            FakeConsole con;
+            auto g = new_game(con);
+            g->save();
+            EXPECT_EQ(con.take(), "Saving data...");
+        }
+        umask(mask);
+        struct stat made {};
+        ASSERT_EQ(stat((dir_ / "save").c_str(), &made), 0);
+        EXPECT_EQ(made.st_mode & 07777, c.made);
+    }
+    ASSERT_EQ(chmod(dir_.c_str(), game.st_mode & 0777), 0);
+
+    // Tables of the player's own in a group of the player's, such as a shared "games".
+    gid_t group = 0;
+    if (geteuid() == 0) {
+        group = 60;
+    } else {
+        std::vector<gid_t> groups(static_cast<size_t>(std::max(getgroups(0, nullptr), 0)));
+        if (!groups.empty()) groups.resize(static_cast<size_t>(std::max(getgroups(static_cast<int>(groups.size()), groups.data()), 0)));
+        for (gid_t g : groups)
+            if (g != getegid()) group = g;
+    }
+    if (group != 0) {
+        for (const char* f : part3_files) {
+            ASSERT_EQ(chown((dir_ / "save" / f).c_str(), geteuid(), group), 0);
+            ASSERT_EQ(chmod((dir_ / "save" / f).c_str(), 0660), 0);
+        }
+        FakeConsole con;
+        auto g = new_game(con);
+        g->save();
+        EXPECT_EQ(con.take(), "Saving data...");
+        for (const char* f : part3_files) {
+            struct stat st {};
+            ASSERT_EQ(stat((dir_ / "save" / f).c_str(), &st), 0);
+            EXPECT_EQ(st.st_gid, group) << f;
+            EXPECT_EQ(st.st_mode & 07777, 0660u) << f;
+        }
+    }
 
     const bool root = geteuid() == 0;
     for (const char* f : part3_files) {
@@ -948,7 +1191,9 @@ TEST_F(SaveStepsTest, ReadOnlyPlacesKeepThePreviousGameAndTheGameGoesOn) {
         std::string says;
         const char* then;  // the game a load finds afterwards
         bool needs_root = false;  // to give a file to another player
+        std::string loads = "";   // what a load says first, where it is tried first
     };
+    const std::string none = "\nThere is no saved game to load.\n";
     const auto ro = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                     fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
     const std::vector<Case> cases = {
@@ -968,6 +1213,18 @@ TEST_F(SaveStepsTest, ReadOnlyPlacesKeepThePreviousGameAndTheGameGoesOn) {
              fs::permissions(d, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
          },
          "", "new"},
+        // Entered but not listed: "save" is looked for by its name, and it is not there.
+        {"a game directory that can be entered but not listed, and no save yet", false,
+         [&](const fs::path& d) {
+             fs::permissions(d, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
+         },
+         "Error opening file      ", "none", false, none},
+        {"a game directory that can be entered and written but not listed, and no save yet", false,
+         [&](const fs::path& d) {
+             fs::permissions(d, fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_write |
+                                    fs::perms::group_exec | fs::perms::others_write | fs::perms::others_exec);
+         },
+         "", "new", false, none},
         // Shared by everyone with the sticky bit: another player's file cannot be replaced.
         {"another player's money file in a save directory with the sticky bit", true,
          [&](const fs::path& d) {
@@ -1000,6 +1257,7 @@ TEST_F(SaveStepsTest, ReadOnlyPlacesKeepThePreviousGameAndTheGameGoesOn) {
             if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
             bool thrown = false;
             try {
+                if (!c.loads.empty()) g->load();
                 g->save();
             } catch (...) {
                 thrown = true;
@@ -1016,11 +1274,12 @@ TEST_F(SaveStepsTest, ReadOnlyPlacesKeepThePreviousGameAndTheGameGoesOn) {
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save ended the game";
-        EXPECT_EQ(said, "Saving data..." + c.says);
+        EXPECT_EQ(said, (c.loads.empty() ? "" : "Loading file..." + c.loads) + "Saving data..." + c.says);
 
         fs::permissions(dir_, fs::perms::all);
         EXPECT_EQ(loaded(), c.then);
-        EXPECT_EQ(entries(dir_), c.had_save ? std::vector<std::string>{"save"} : std::vector<std::string>{});
+        const bool has_save = c.had_save || c.then == std::string("new");
+        EXPECT_EQ(entries(dir_), has_save ? std::vector<std::string>{"save"} : std::vector<std::string>{});
         if (c.had_save) {
             fs::permissions(dir_ / "save", fs::perms::all);
             EXPECT_EQ(keepsakes(dir_ / "save", ".ke3"), kept_);
