@@ -1332,12 +1332,13 @@ protected:
         ASSERT_EQ(loaded(game), old_) << "a load and a save give back what was loaded";
     }
 
-    // A part run by a shell line that ends in its name (`how` may be empty).
+    // A part run by a shell line that ends in its name (`how` may be empty); what it
+    // prints goes to the file `out` where one is named, to be watched while it runs.
     static kest::test::Run run_as(const fs::path& game, const std::string& how, const std::string& part,
-                                  const std::string& script, int timeout = 60) {
+                                  const std::string& script, int timeout = 60, const fs::path& out = {}) {
         const std::string runner = "run-" + part;
         std::ofstream sh(game / runner);
-        sh << "#!/bin/sh\n" << how << " ./" << part << "\n";
+        sh << "#!/bin/sh\n" << how << " ./" << part << (out.empty() ? "" : " > '" + out.string() + "' 2>&1") << "\n";
         sh.close();
         fs::permissions(game / runner, fs::perms::owner_all | fs::perms::others_exec | fs::perms::others_read);
         return kest::test::run_program(game.string(), "./" + runner, script, timeout);
@@ -1469,36 +1470,43 @@ TEST_F(RealSaveTest, AFailingCallAnywhereNeverLosesAGameNorSaysSavedFalsely) {
 TEST_F(RealSaveTest, FailedCallsAreToldAndThePlayGoesOn) {
     struct Case {
         const char* inject;
-        std::string says;  // after "Saving data...           "
+        const char* aimed_at;  // strace's -P: the file below the game directory the call is to touch
+        std::string says;      // after "Saving data...           "
         bool saved;
+        const char* spelt = "save";  // the saved-game directory's name
     };
-    // The flushes of a save: the four tables, the directory, the marker, the directory
-    // again, and the directory after the renames.
+    // The flushes of a save, by what they flush: each table's temporary, the directory
+    // (for the temporaries, for the marker, and after the renames) and the marker.
     const Case cases[] = {
-        {"fsync:error=EIO:when=2", "File write error                ", false},  // obj.kes
-        {"fsync:error=EIO:when=4", "File write error", false},                  // cl.kes
-        {"fsync:error=EIO:when=5", "Error opening file      ", false},
-        {"fsync:error=EIO:when=6", "Error opening file      ", false},
-        {"fsync:error=EIO:when=7", "Error opening file      ", false},
-        {"fsync:error=EIO:when=8", "", true},     // made: the marker is on the disk
-        {"renameat:error=EIO", "", true},         // made; the next load and save finish it
-        {"flock:error=ENOLCK", "", true},         // a file system without locks
-        {"flock:error=EOPNOTSUPP", "", true},
-        {"mkdir:error=ENOSPC", "Error opening file      ", false},  // with no save/ yet
+        {"fsync:error=EIO", "save/obj.kes.new", "File write error                ", false},
+        {"fsync:error=EIO", "save/cl.kes.new", "File write error", false},
+        {"fsync:error=EIO:when=1", "save", "Error opening file      ", false},
+        {"fsync:error=EIO", "save/commit.kes", "Error opening file      ", false},
+        {"fsync:error=EIO:when=2", "save", "Error opening file      ", false},
+        {"fsync:error=EIO:when=3", "save", "", true},  // made: the marker is on the disk
+        {"renameat:error=EIO", nullptr, "", true},     // made; the next load and save finish it
+        {"flock:error=ENOLCK", nullptr, "", true},     // a file system without locks
+        {"flock:error=EOPNOTSUPP", nullptr, "", true},
+        {"mkdir:error=ENOSPC", nullptr, "Error opening file      ", false},  // with no save/ yet
+        // A listing of the game directory cut short never passes for a game directory
+        // without "SAVE": no second saved-game directory is made beside it.
+        {"getdents64:error=EIO", ".", "Error opening file      ", false, "SAVE"},
     };
     kest::test::TempGameDir dir;
-    fs::path game = dir.path();
+    fs::path game = fs::canonical(dir.path());
     make_games(game);
     const std::string script = "n\nsave\nlook\nquit\n";
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.inject);
+        SCOPED_TRACE(std::string(c.inject) + (c.aimed_at ? std::string(" on ") + c.aimed_at : ""));
         std::string inject = c.inject;
         if (inject.rfind("renameat:", 0) == 0) inject = call("renameat", "renameat2") + inject.substr(8);
         if (inject.rfind("mkdir:", 0) == 0) inject = call("mkdir", "mkdirat") + inject.substr(5);
         const bool first = inject.rfind("mkdir", 0) == 0;
         lay_out(game);
         if (first) fs::remove_all(game / "save");
-        kest::test::Run run = traced(game, "-e inject=" + inject, script);
+        if (c.spelt != std::string("save")) fs::rename(game / "save", game / c.spelt);
+        const std::string aimed = c.aimed_at ? "-P " + (game / c.aimed_at).lexically_normal().string() + " " : "";
+        kest::test::Run run = traced(game, aimed + "-e inject=" + inject, script);
         EXPECT_EQ(run.status, 0);
         EXPECT_NE(run.out.find("Saving data...           " + c.says + "\n"), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("Enter a command: look"), std::string::npos) << "the game ended at the save";
@@ -1507,8 +1515,53 @@ TEST_F(RealSaveTest, FailedCallsAreToldAndThePlayGoesOn) {
             EXPECT_FALSE(fs::exists(game / "save"));
             continue;
         }
+        if (c.spelt != std::string("save")) {
+            EXPECT_EQ(entries(game / c.spelt).size(), 9u);
+            EXPECT_FALSE(fs::exists(game / "save")) << "a second saved-game directory";
+            fs::rename(game / c.spelt, game / "save");
+        }
         EXPECT_EQ(loaded(game), c.saved ? new_ : old_);
     }
+}
+
+// A save killed among its renames is finished by the next save, even where that one
+// then fails: the game stays the one that was saved, whole.
+TEST_F(RealSaveTest, ASaveCutOffAmongItsRenamesIsFinishedByTheNextOneThatFails) {
+    kest::test::TempGameDir dir;
+    fs::path game = dir.path();
+    make_games(game);
+    lay_out(game);
+    const std::string rename = call("renameat", "renameat2");
+    kest::test::Run killed = traced(game, "-e inject=" + rename + ":signal=KILL:when=3", "n\nsave\nquit\n");
+    EXPECT_EQ(killed.status, 128 + SIGKILL) << killed.out;
+    kest::test::Run failed = traced(game, "-e inject=fsync:error=EIO:when=1", "save\nquit\n");
+    EXPECT_NE(failed.out.find("Saving data...           Error opening file      \n"), std::string::npos)
+        << failed.out;
+    EXPECT_EQ(loaded(game), new_);
+}
+
+// A game an earlier build set aside, with no saved-game directory, that cannot be
+// looked at: the save is refused and nothing is made, so the other part's game in it
+// still loads; a load says it cannot be read.
+TEST_F(RealSaveTest, ASetAsideGameThatCannotBeLookedAtIsNeverSavedPast) {
+    kest::test::TempGameDir dir;
+    fs::path game = fs::canonical(dir.path());
+    make_games(game);
+    lay_out(game);
+    fs::rename(game / "save", game / ".save.old");
+    // (Named from the game directory, so that calls naming it relatively are aimed at too.)
+    const std::string aimed = "-P .save.old -e inject=" +
+                              call("newfstatat", "fstatat64") + "," + std::string("openat") + ":error=EIO ";
+    kest::test::Run run = traced(game, aimed, "load\nn\nsave\nquit\n");
+    EXPECT_NE(run.out.find("Loading file...          \nThe saved game cannot be read.\n"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("Saving data...           Error opening file      \n"), std::string::npos) << run.out;
+    EXPECT_FALSE(fs::exists(game / "save"));
+    // Part two's game is there to load, and the next save puts the set-aside game back.
+    kest::test::Run two = kest::test::run_program(game.string(), "./part2", "load\nquit\n");
+    EXPECT_EQ(two.out.find("There is no saved game"), std::string::npos) << two.out;
+    EXPECT_EQ(loaded(game), old_);
+    EXPECT_FALSE(fs::exists(game / ".save.old"));
 }
 
 // Waits until `ready` holds, for half a minute at most.
@@ -1766,17 +1819,16 @@ TEST_F(RealSaveTest, CtrlZDuringASaveStopsThePartOnlyOnceTheSaveIsOver) {
     ASSERT_EQ(parts.size(), 1u);
     saver = parts[0];
     // A load that waits for the lock stops at once at a Ctrl-Z, and loads at a continue.
-    loader = std::thread([&] { waiting = run_as(game, own_group, "part1", "load\nquit\n", 20); });
+    const fs::path waiting_out = game / "waiting.out";
+    loader = std::thread([&] { waiting = run_as(game, own_group, "part1", "load\nquit\n", 20, waiting_out); });
     ASSERT_TRUE(wait_for([&] { return parts_in(game).size() == 2; }));
     parts = parts_in(game);
     waiter = parts[0] == saver ? parts[1] : parts[0];
     // The part is past its opening scene (a Ctrl-Z sent to the part alone while its
-    // scene runs is the scene's business) and waits for the lock.
-    const std::string proc = "/proc/" + std::to_string(waiter);
-    ASSERT_TRUE(wait_for([&] {
-        return text_of(proc + "/task/" + std::to_string(waiter) + "/children").empty() &&
-               text_of(proc + "/wchan") == "hrtimer_nanosleep";
-    })) << "the part does not wait for the lock";
+    // scene runs is the scene's business) and has begun to load: it waits for the lock.
+    ASSERT_TRUE(wait_for([&] { return text_of(waiting_out).find("Loading file...") != std::string::npos; }))
+        << "the load never began: " << text_of(waiting_out);
+    EXPECT_EQ(text_of(waiting_out).find("Enter a command: quit"), std::string::npos) << "the load did not wait";
     ASSERT_EQ(kill(waiter, SIGTSTP), 0);
     const std::string stat = "/proc/" + std::to_string(waiter) + "/stat";
     EXPECT_TRUE(wait_for([&] { return text_of(stat).find(") T ") != std::string::npos; }))
@@ -1795,7 +1847,28 @@ TEST_F(RealSaveTest, CtrlZDuringASaveStopsThePartOnlyOnceTheSaveIsOver) {
     EXPECT_EQ(saving.status, 0);
     EXPECT_NE(saving.out.find(part1_saved), std::string::npos) << saving.out;
     EXPECT_EQ(waiting.status, 0);
-    EXPECT_NE(waiting.out.find("Loading file...          \n"), std::string::npos) << waiting.out;
+    EXPECT_NE(text_of(waiting_out).find("Loading file...          \n"), std::string::npos) << text_of(waiting_out);
+}
+
+// "Saving data..." is on the screen before the save waits for the disk, as the
+// screen shows it while the first table is being flushed.
+TEST_F(RealSaveTest, TheSaveSaysSoBeforeItWaitsForTheDisk) {
+    kest::test::TempGameDir dir;
+    fs::path game = dir.path();
+    ASSERT_EQ(kest::test::run_program(game.string(), "./part1", "save\nquit\n").status, 0);
+    const fs::path out = game / "saving.out";
+    kest::test::Run saving;
+    std::thread slow([&] {
+        saving = run_as(game, "ASAN_OPTIONS=detect_leaks=0 exec /usr/bin/strace -o /dev/null -e inject=fsync:delay_enter=2000000:when=1",
+                        "part1", "n\nsave\nquit\n", 60, out);
+    });
+    const bool said = wait_for([&] { return text_of(out).find("Saving data...") != std::string::npos; });
+    const bool flushing = fs::exists(game / "save" / "locs.kes.new");
+    slow.join();
+    EXPECT_TRUE(said) << text_of(out);
+    EXPECT_TRUE(flushing) << "\"Saving data...\" came only after the save";
+    EXPECT_EQ(saving.status, 0);
+    EXPECT_NE(text_of(out).find(part1_saved), std::string::npos) << text_of(out);
 }
 
 // ---------------------------------------------------------------- the saved-game directory stays as it is
