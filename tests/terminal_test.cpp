@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/resource.h>
@@ -43,6 +44,8 @@ struct Start {
     std::function<int()> body;
     // Started to ignore this signal, as nohup or a shell's background job starts it.
     int ignored = 0;
+    // Its output goes to this file, as "./part1 > log" sends it (nullptr: the terminal).
+    const char* output = nullptr;
 };
 
 // The modes a fresh pseudo-terminal starts with: the terminal as the game finds it.
@@ -64,6 +67,11 @@ struct termios fresh_modes() {
     close_range(3, ~0u, 0);  // the standard descriptors only, as a shell starts a program
     if (start.ignored) signal(start.ignored, SIG_IGN);
     if (chdir(dir.c_str()) != 0) _exit(126);
+    if (start.output) {
+        const int out = open(start.output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || dup2(out, STDOUT_FILENO) < 0) _exit(125);
+        close(out);
+    }
     if (start.term)
         setenv("TERM", start.term, 1);
     else
@@ -506,6 +514,8 @@ TEST(Terminal, SignalsTheGameWasStartedToIgnoreStayIgnoredByItAndItsScene) {
         send_signal();
         usleep(500000);
         // The scene is still rising: the prompt has not come yet, and nothing stopped.
+        game.drain();
+        ASSERT_NE(game.since_mark().find("\x1b["), std::string::npos) << "the scene drew nothing meanwhile";
         std::string during = game.since_mark();
         EXPECT_EQ(during.find("Enter a command: "), std::string::npos) << "the scene ended early";
         EXPECT_EQ(during.find("[stopped]"), std::string::npos);
@@ -652,37 +662,166 @@ TEST(Terminal, KillEndsTheGameWaitingInTheBackgroundAndFgStillBringsItBack) {
     }
 }
 
-// Ctrl-C (or Ctrl-\) during a scene ends the game, as it does at the prompt, and so does
-// the signal sent to the part alone; the terminal is left as it was found.
+// The scene a part is running, by process id; 0 when it runs none.
+pid_t child_of(pid_t part) {
+    std::ifstream in("/proc/" + std::to_string(part) + "/task/" + std::to_string(part) + "/children");
+    pid_t child = 0;
+    in >> child;
+    return child;
+}
+
+// A process's state as /proc shows it ('R', 'S', 'T', ...); 0 when it is gone.
+char state_of(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), {});
+    const size_t paren = stat.rfind(')');
+    return paren == std::string::npos || paren + 2 >= stat.size() ? 0 : stat[paren + 2];
+}
+
+// Ctrl-C (or Ctrl-\) during a scene ends the game, as it does at the prompt, and so do
+// the ending signals sent to the part alone, and Ctrl-C sent to the scene alone; the
+// terminal is left as it was found, also where a scene killed by the signal had left
+// it raw.
 TEST(Terminal, CtrlCOrQuitDuringASceneEndsTheGameNotOnlyTheScene) {
+    enum Target { typed, to_the_part, to_the_scene };
     struct Case {
         const char* name;
-        const char* key;  // typed; nullptr: the signal is sent to the part alone
+        Target target;
         int sig;
+        const char* key = nullptr;  // what is typed, for `typed`
+        bool at_prompt = false;     // sent at the prompt, once the scene is over
+        bool raw_scene = false;     // the scene sets the terminal raw and is killed as it is
     };
     const Case cases[] = {
-        {"Ctrl-C", "\x03", SIGINT},
-        {"Ctrl-\\", "\x1c", SIGQUIT},
-        {"kill -INT to the part", nullptr, SIGINT},
-        {"kill -QUIT to the part", nullptr, SIGQUIT},
+        {"Ctrl-C", typed, SIGINT, "\x03"},
+        {"Ctrl-\\", typed, SIGQUIT, "\x1c"},
+        {"kill -INT to the part", to_the_part, SIGINT},
+        {"kill -QUIT to the part", to_the_part, SIGQUIT},
+        {"kill -HUP to the part", to_the_part, SIGHUP},
+        {"kill -TERM to the part", to_the_part, SIGTERM},
+        {"kill -INT to the scene alone", to_the_scene, SIGINT},
+        {"kill -HUP at the prompt", to_the_part, SIGHUP, nullptr, true},
+        {"kill -TERM at the prompt", to_the_part, SIGTERM, nullptr, true},
+        {"kill -TERM to the part, its scene raw", to_the_part, SIGTERM, nullptr, false, true},
+        {"kill -HUP to the part, its scene raw", to_the_part, SIGHUP, nullptr, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         kest::test::TempGameDir dir;
+        const fs::path data = fs::path(dir.path()) / "DATA";
+        if (c.raw_scene) {
+            fs::remove(data / "INTRO1");
+            std::ofstream(data / "INTRO1") << "#!/bin/sh\nstty raw -echo\nexec sleep 30\n";
+            fs::permissions(data / "INTRO1", fs::perms::owner_all);
+        }
         PtyGame game(dir.path());
-        ASSERT_TRUE(game.wait_for(scene_screen)) << game.out;
+        if (c.raw_scene) {
+            for (int i = 0; i < 250 && (game.modes().c_lflag & ICANON); ++i) usleep(20000);
+            ASSERT_EQ(game.modes().c_lflag & ICANON, 0u) << "the scene never set the terminal raw";
+        } else {
+            ASSERT_TRUE(game.wait_for(scene_screen)) << game.out;
+        }
         usleep(300000);
+        if (c.at_prompt) {
+            game.send("l");  // ends the scene, and is the first key of the line
+            ASSERT_TRUE(game.wait_for("Enter a command: ")) << game.out;
+        }
         game.mark();
-        if (c.key)
+        if (c.target == typed) {
             game.send(c.key);
-        else
+        } else if (c.target == to_the_part) {
             kill(game.pid(), c.sig);
+        } else {
+            const pid_t scene = child_of(game.pid());
+            ASSERT_GT(scene, 0);
+            kill(scene, c.sig);
+        }
         int status = game.wait_exit(5);
         ASSERT_TRUE(WIFSIGNALED(status)) << status << game.since_mark();
         EXPECT_EQ(WTERMSIG(status), c.sig);
-        EXPECT_EQ(game.since_mark().find("Enter a command: "), std::string::npos) << "play went on";
+        if (!c.at_prompt) {
+            EXPECT_EQ(game.since_mark().find("Enter a command: "), std::string::npos) << "play went on";
+        }
         EXPECT_TRUE(modes_equal(game.modes(), fresh_modes()));
     }
+}
+
+// A scene killed outright (kill -9) leaves the terminal in its key mode; the part puts
+// back the modes it found, also where its own output goes to a file and it never set
+// the terminal itself, and play goes on.
+TEST(Terminal, ASceneKilledOutrightLeavesTheTerminalAsTheGameFoundIt) {
+    for (bool to_a_file : {true, false}) {
+        SCOPED_TRACE(to_a_file ? "./part1 > log" : "./part1");
+        kest::test::TempGameDir dir;
+        const std::string log = (fs::path(dir.path()) / "log").string();
+        Start start;
+        if (to_a_file) start.output = log.c_str();
+        PtyGame game(dir.path(), start);
+        pid_t scene = 0;
+        for (int i = 0; i < 250 && (scene = child_of(game.pid())) == 0; ++i) usleep(20000);
+        ASSERT_GT(scene, 0) << "no opening scene";
+        for (int i = 0; i < 250 && (game.modes().c_lflag & ICANON); ++i) usleep(20000);
+        ASSERT_EQ(game.modes().c_lflag & (ICANON | ECHO), 0u) << "the scene reads no keys";
+        kill(scene, SIGKILL);
+        usleep(300000);
+        game.send("quit\r");
+        int status = game.wait_exit();
+        ASSERT_TRUE(WIFEXITED(status)) << status << game.out;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_TRUE(modes_equal(game.modes(), fresh_modes())) << "the terminal was left as the scene had it";
+    }
+}
+
+// A stop and a continue sent to the whole job during a scene, round after round (as from
+// another terminal): the part is never left stopped behind a scene that runs on; where
+// it stopped with its scene, the shell has it and fg brings it back.
+TEST(Terminal, AStopAndAContinueToTheJobNeverLeaveThePartStoppedBehindItsScene) {
+    kest::test::TempGameDir dir;
+    Start start;
+    start.job_control = true;
+    PtyGame game(dir.path(), start);
+    const pid_t job = job_of(game);
+    ASSERT_GT(job, 0) << game.out;
+    ASSERT_TRUE(game.wait_for(scene_screen)) << game.out;
+    const pid_t scene = child_of(job);
+    ASSERT_GT(scene, 0);
+    int rounds = 0;
+    for (; rounds < 300 && state_of(scene) != 0; ++rounds) {
+        game.mark();
+        kill(-job, SIGTSTP);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (state_of(scene) != 'T' && state_of(scene) != 0 && std::chrono::steady_clock::now() < until) {
+        }
+        kill(-job, SIGCONT);
+        usleep(20000);
+        const char part = state_of(job), its_scene = state_of(scene);
+        ASSERT_FALSE(part == 'T' && its_scene != 'T' && its_scene != 0)
+            << "round " << rounds << ": the part stopped behind its running scene";
+        game.drain();
+        if (game.since_mark().find("[stopped]") != std::string::npos) game.send("fg\r");
+    }
+    EXPECT_GT(rounds, 10) << "the scene ended early";
+    // Ends the scene where it still runs, and is the first key of the line either way.
+    game.send("l");
+    for (int i = 0; i < 250 && state_of(scene) != 0; ++i) usleep(20000);
+    game.mark();
+    game.send("ook\r");
+    ASSERT_TRUE(game.wait_for("Exits:")) << game.since_mark();
+    ASSERT_TRUE(game.wait_for("Enter a command: ")) << game.since_mark();
+    expect_quit_leaves_the_terminal_as_found(game);
+}
+
+// Output to a pipe that closes (| head) ends the part and its scene at once.
+TEST(Terminal, APipeThatClosesEndsTheGameAndItsSceneAtOnce) {
+    kest::test::TempGameDir dir;
+    Start start;
+    start.body = [] { return std::system("./part1 | head -2 > /dev/null"); };
+    const auto began = std::chrono::steady_clock::now();
+    PtyGame game(dir.path(), start);
+    game.wait_exit(30);
+    const auto s = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
+    EXPECT_LT(s.count(), 3000) << "ended only after " << s.count() << " ms";
+    EXPECT_TRUE(modes_equal(game.modes(), fresh_modes()));
 }
 
 // The process id a program of the game wrote into `file`, waited for up to 5 s; 0 when
