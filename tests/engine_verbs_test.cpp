@@ -6,6 +6,7 @@
 #include <set>
 
 #include "fake_console.h"
+#include "run_program.h"
 #include "recording_world.h"
 
 using kest::test::FakeConsole;
@@ -265,6 +266,44 @@ TEST(Refusals, OnTheRealClockTheWaitEndsInTheNextSecond) {
     g.error_messages();  // same second: the first draw repeats, so it waits
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_LT(took, std::chrono::milliseconds(1100));
+}
+
+// A script (input that is not a terminal) never waits for the clock: a draw that would
+// repeat the last reply takes the next second's at once and goes on from that second,
+// so the replies never repeat and go on changing as a player's do.
+TEST(Refusals, AScriptTakesTheNextSecondsDrawWithoutWaiting) {
+    Picker p(1);
+    p.con.terminal = false;
+    std::set<std::string> seen;
+    std::string last;
+    for (int i = 0; i < 200; ++i) {
+        const std::string reply = p.refuse();
+        EXPECT_NE(reply, last) << i;
+        last = reply;
+        seen.insert(reply);
+    }
+    EXPECT_EQ(p.waits, 0);
+    EXPECT_EQ(p.now, 1000);
+    EXPECT_EQ(seen.size(), 21u);
+}
+
+// The real program with a piped script of refusals: no pause at all.
+TEST(Refusals, APipedScriptOfRefusalsTakesNoTime) {
+    kest::test::TempGameDir dir;
+    std::string script;
+    for (int i = 0; i < 15; ++i) script += "xyzzy\n";
+    const auto start = std::chrono::steady_clock::now();
+    kest::test::Run run = kest::test::run_program(dir.path(), "./part1", script);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(run.status, 0);
+    EXPECT_LT(took, std::chrono::seconds(3));
+    std::vector<std::string> replies;
+    for (size_t at = 0; (at = run.out.find("Enter a command: xyzzy\n", at)) != std::string::npos;) {
+        at += 23;
+        replies.push_back(run.out.substr(at, run.out.find('\n', at + 1) - at));
+    }
+    ASSERT_EQ(replies.size(), 15u) << run.out;
+    for (size_t k = 1; k < replies.size(); ++k) EXPECT_NE(replies[k], replies[k - 1]) << k;
 }
 
 TEST(Refusals, PartThreeWordsItsTwoRepliesItsOwnWay) {

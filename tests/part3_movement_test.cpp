@@ -386,6 +386,23 @@ TEST_F(Part3Movement, ARepeatedDrawWaitsForTheClockToMoveOn) {
     EXPECT_EQ(g.location_array[40], first);  // the last place keeps its mask
 }
 
+TEST_F(Part3Movement, AScriptsForestNeverWaitsAndStillChangesEveryTime) {
+    // A script takes the next second's mask at once, and goes on from that second.
+    con.terminal = false;
+    std::set<int16_t> seen;
+    int16_t last = 0;
+    for (int k = 0; k < 60; ++k) {
+        describe_exits(35 + k % 19);
+        const int16_t mask = g.location_array[static_cast<size_t>(35 + k % 19)];
+        EXPECT_NE(mask, last) << k;
+        last = mask;
+        seen.insert(mask);
+    }
+    EXPECT_EQ(clock.waits, 0);
+    EXPECT_EQ(clock.now, 1000);
+    EXPECT_GT(seen.size(), 6u) << "only a few masks turn about";
+}
+
 TEST_F(Part3Movement, TheDrawDependsOnTheClocksSecondAlone) {
     struct Case {
         long second;

@@ -61,6 +61,7 @@ public:
     void delay(int ms) override { slept_ms += ms; }
     void suspend() override { ++suspended; }
     void resume() override { ++resumed; }
+    bool input_is_terminal() const override { return terminal; }
 
     // Everything printed since the last call.
     std::string take() {
@@ -83,6 +84,7 @@ public:
     int suspended = 0;
     int resumed = 0;
     long slept_ms = 0;
+    bool terminal = true;  // false: the lines are a script's, not a player's
 
 private:
     std::deque<std::string> lines_;
