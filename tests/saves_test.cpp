@@ -1135,7 +1135,8 @@ TEST_F(SaveStepsTest, ReplacedTablesKeepTheirModesAndOwners) {
         group = 60;
     } else {
         std::vector<gid_t> groups(static_cast<size_t>(std::max(getgroups(0, nullptr), 0)));
-        if (!groups.empty()) groups.resize(static_cast<size_t>(std::max(getgroups(static_cast<int>(groups.size()), groups.data()), 0)));
+        const int got = groups.empty() ? 0 : getgroups(static_cast<int>(groups.size()), groups.data());
+        groups.resize(static_cast<size_t>(std::max(got, 0)));
         for (gid_t g : groups)
             if (g != getegid()) group = g;
     }

@@ -121,7 +121,8 @@ bool list(const std::string& path, std::vector<std::string>& names) {
 enum class Entry { missing, directory, file, link, other, unknown };
 
 Entry entry_at(int dir, const std::string& name, struct stat& st) {
-    if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? Entry::missing : Entry::unknown;
+    if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? Entry::missing : Entry::unknown;
     if (S_ISDIR(st.st_mode)) return Entry::directory;
     if (S_ISREG(st.st_mode)) return Entry::file;
     if (S_ISLNK(st.st_mode)) return Entry::link;
@@ -157,7 +158,7 @@ struct SaveDir {
 SaveDir locate(const Step& step) {
     SaveDir where;
     std::vector<std::string> names;
-    bool listed = step("list .") && list(".", names);
+    const bool listed = step("list .") && list(".", names);
     if (!listed) {
         where.error = errno;
         // A game directory we may enter but not read: "save" is looked up by this
@@ -255,8 +256,10 @@ public:
         }
         for (const std::string& n : names) {
             const bool is_old = n == old;
-            const bool is_fresh = n.compare(0, fresh.size(), fresh) == 0 &&
-                                  (n.size() == fresh.size() || (n.size() == fresh.size() + 7 && n[fresh.size()] == '-'));
+            // (".save.new-" and six letters or digits: a made-up name.)
+            const bool is_fresh =
+                n.compare(0, fresh.size(), fresh) == 0 &&
+                (n.size() == fresh.size() || (n.size() == fresh.size() + 7 && n[fresh.size()] == '-'));
             if (!is_old && !is_fresh) continue;
             if (!step("stat " + n)) return false;
             const Entry e = entry_at(AT_FDCWD, join(parent_, n));
@@ -277,8 +280,8 @@ public:
     void remove_leftovers(const Step& step) const {
         Fd parent(leftovers_.empty() ? -1 : open_directory(parent_));
         for (const std::string& n : leftovers_) {
-            const Fd dir(parent.get() < 0 ? -1
-                                          : openat(parent.get(), n.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            const int directory_only = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+            const Fd dir(parent.get() < 0 ? -1 : openat(parent.get(), n.c_str(), directory_only));
             std::vector<std::string> names;
             if (dir.get() < 0 || !list(dir.get(), names)) continue;
             bool ours = true;
@@ -507,8 +510,9 @@ private:
             const bool refused = now == Entry::unknown || now == Entry::directory ||
                                  (now != Entry::missing && sticky && table.st_uid != geteuid()) ||
                                  (now == Entry::file && faccessat(dir, f.name, W_OK, 0) != 0);
+            const int new_file = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
             Fd fd(!refused && step("create " + std::string(f.name))
-                      ? openat(dir, temporary_of(f.name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666)
+                      ? openat(dir, temporary_of(f.name).c_str(), new_file, 0666)
                       : -1);
             if (fd.get() < 0) {
                 said_ += f.open_error;
