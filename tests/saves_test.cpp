@@ -1851,23 +1851,27 @@ TEST_F(RealSaveTest, CtrlZDuringASaveStopsThePartOnlyOnceTheSaveIsOver) {
     EXPECT_NE(text_of(waiting_out).find("Loading file...          \n"), std::string::npos) << text_of(waiting_out);
 }
 
-// "Saving data..." is on the screen before the save waits for the disk, as the
-// screen shows it while the first table is being flushed.
+// "Saving data..." is on the screen before the save waits for the disk: it is there
+// while the first table is being flushed.
 TEST_F(RealSaveTest, TheSaveSaysSoBeforeItWaitsForTheDisk) {
     kest::test::TempGameDir dir;
-    fs::path game = dir.path();
+    fs::path game = fs::canonical(dir.path());
     ASSERT_EQ(kest::test::run_program(game.string(), "./part1", "save\nquit\n").status, 0);
     const fs::path out = game / "saving.out";
     kest::test::Run saving;
     std::thread slow([&] {
-        saving = run_as(game, "ASAN_OPTIONS=detect_leaks=0 exec /usr/bin/strace -o /dev/null -e inject=fsync:delay_enter=2000000:when=1",
+        const std::string first_table = (game / "save" / "locs.kes.new").string();
+        saving = run_as(game,
+                        "ASAN_OPTIONS=detect_leaks=0 exec /usr/bin/strace -o /dev/null -P " + first_table +
+                            " -e inject=fsync:delay_enter=2000000",
                         "part1", "n\nsave\nquit\n", 60, out);
     });
-    const bool said = wait_for([&] { return text_of(out).find("Saving data...") != std::string::npos; });
-    const bool flushing = fs::exists(game / "save" / "locs.kes.new");
+    // The save is under way: its first table is held up at its flush.
+    const bool flushing = wait_for([&] { return fs::exists(game / "save" / "locs.kes.new"); });
+    const std::string shown = text_of(out);
     slow.join();
-    EXPECT_TRUE(said) << text_of(out);
-    EXPECT_TRUE(flushing) << "\"Saving data...\" came only after the save";
+    EXPECT_TRUE(flushing) << "the save never began";
+    EXPECT_NE(shown.find("Saving data..."), std::string::npos) << "\"Saving data...\" came only after the save";
     EXPECT_EQ(saving.status, 0);
     EXPECT_NE(text_of(out).find(part1_saved), std::string::npos) << text_of(out);
 }

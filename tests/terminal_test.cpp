@@ -188,6 +188,8 @@ public:
         if (at != std::string::npos) mark_ = at;
     }
     std::string since_mark() const { return out.substr(mark_); }
+    // The process group the terminal is in the foreground of.
+    pid_t foreground() const { return tcgetpgrp(master_); }
     struct termios modes() const {
         struct termios t {};
         tcgetattr(master_, &t);
@@ -797,8 +799,15 @@ TEST(Terminal, AStopAndAContinueToTheJobNeverLeaveThePartStoppedBehindItsScene) 
         const char part = state_of(job), its_scene = state_of(scene);
         ASSERT_FALSE(part == 'T' && its_scene != 'T' && its_scene != 0)
             << "round " << rounds << ": the part stopped behind its running scene";
+        // Stopped with its scene, the game is the shell's job in the background: fg, and
+        // the next round once the game has the terminal again (a line typed meanwhile
+        // would be the scene's key).
+        if (game.foreground() != job) {
+            game.send("fg\r");
+            for (int i = 0; i < 250 && game.foreground() != job; ++i) usleep(4000);
+            ASSERT_EQ(game.foreground(), job) << "round " << rounds << ": fg did not bring the game back";
+        }
         game.drain();
-        if (game.since_mark().find("[stopped]") != std::string::npos) game.send("fg\r");
     }
     EXPECT_GT(rounds, 10) << "the scene ended early";
     // Ends the scene where it still runs, and is the first key of the line either way.
