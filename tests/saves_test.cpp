@@ -1345,13 +1345,14 @@ protected:
         return kest::test::run_program(game.string(), "./" + runner, script, timeout);
     }
 
-    // A part (part one unless told) under strace, its trace written to `trace`.
+    // A part (part one unless told) under strace, its trace written to `trace` (and what
+    // it prints to `out`, where one is named).
     static kest::test::Run traced(const fs::path& game, const std::string& strace_options, const std::string& script,
                                  const std::string& trace = "/dev/null", const std::string& part = "part1",
-                                 int timeout = 60) {
+                                 int timeout = 60, const fs::path& out = {}) {
         // (A sanitizer's leak check cannot run under a tracer.)
         return run_as(game, "ASAN_OPTIONS=detect_leaks=0 exec /usr/bin/strace -o " + trace + " " + strace_options,
-                      part, script, timeout);
+                      part, script, timeout, out);
     }
 
     static std::map<std::string, Bytes> save_of(const fs::path& game) { return keepsakes(game / "save", ""); }
@@ -1861,10 +1862,8 @@ TEST_F(RealSaveTest, TheSaveSaysSoBeforeItWaitsForTheDisk) {
     kest::test::Run saving;
     std::thread slow([&] {
         const std::string first_table = (game / "save" / "locs.kes.new").string();
-        saving = run_as(game,
-                        "ASAN_OPTIONS=detect_leaks=0 exec /usr/bin/strace -o /dev/null -P " + first_table +
-                            " -e inject=fsync:delay_enter=2000000",
-                        "part1", "n\nsave\nquit\n", 60, out);
+        saving = traced(game, "-P " + first_table + " -e inject=fsync:delay_enter=2000000", "n\nsave\nquit\n",
+                        "/dev/null", "part1", 60, out);
     });
     // The save is under way: its first table is held up at its flush.
     const bool flushing = wait_for([&] { return fs::exists(game / "save" / "locs.kes.new"); });

@@ -151,21 +151,22 @@ struct SaveDir {
     std::string path;    // the saved-game directory ("." where a plain file "save" is in the way)
     std::string parent;  // the directory that holds it ("" for the game directory itself)
     std::string name;    // its name there
+    std::vector<std::string> game_dir;  // the game directory's names, where it could be listed
+    bool game_dir_listed = false;
 };
 
 // Looks up the saved-game directory. A lookup that fails makes it unknown, never
 // missing: only a name looked up and not there is missing.
 SaveDir locate(const Step& step) {
     SaveDir where;
-    std::vector<std::string> names;
-    const bool listed = step("list .") && list(".", names);
-    if (!listed) {
+    where.game_dir_listed = step("list .") && list(".", where.game_dir);
+    if (!where.game_dir_listed) {
         where.error = errno;
         // A game directory we may enter but not read: "save" is looked up by this
         // spelling alone.
         if (where.error != EACCES) return where;
-        names = {"save"};
     }
+    const std::vector<std::string> names = where.game_dir_listed ? where.game_dir : std::vector<std::string>{"save"};
     std::vector<std::string> spellings;  // the exact one first
     for (const std::string& n : names)
         if (strcasecmp(n.c_str(), "save") == 0) spellings.insert(n == "save" ? spellings.begin() : spellings.end(), n);
@@ -249,7 +250,9 @@ public:
         parent_ = where.parent;
         const std::string old = "." + where.name + ".old", fresh = "." + where.name + ".new";
         std::vector<std::string> names;
-        if (!step("list " + parent_) || !list(parent_, names)) {
+        if (parent_ == "." && where.game_dir_listed) {
+            names = where.game_dir;  // listed once already
+        } else if (!step("list " + parent_) || !list(parent_, names)) {
             // A directory we may search but not read: its exact names are looked up.
             if (errno != EACCES) return false;
             names = {old, fresh};

@@ -436,8 +436,8 @@ private:
         return line;
     }
 
-    bool keys_from_terminal_ = false;
-    bool tty_ = false;   // keys come from a terminal, one at a time, with our own echo
+    bool keys_from_terminal_ = false;  // stdin is a terminal (a player, not a script)
+    bool tty_ = false;   // and so is stdout: keys one at a time, with our own echo
     bool ansi_ = false;  // and the terminal takes escape sequences
     bool failed_ = false;
     bool closing_ = false;

@@ -472,7 +472,7 @@ int spawn_program(const std::string& dir, const std::string& name, const std::fu
     // are to end by one: the terminal goes back as the child got it (from the foreground
     // only: from the background that would stop us with the signal held back, and the
     // terminal is the shell's).
-    if (tty && (sig != 0 || (status >= 0 && WIFSIGNALED(status))) && stops::in_foreground())
+    if (tty && (sig != 0 || died_of != 0) && stops::in_foreground())
         tcsetattr(STDIN_FILENO, TCSANOW, &terminal);
     // End by the same signal, through whatever handler was there before.
     if (sig != 0) raise(sig);  // held back until the mask is restored below
