@@ -37,14 +37,15 @@ TempGameDir::~TempGameDir() {
 
 Run run_program(const std::string& dir, const std::string& program, const std::string& script,
                 int timeout_seconds) {
+    // Close-on-exec, so that a program another thread starts meanwhile holds no end of
+    // these: the script's end and the output's end reach only this program.
     int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     pid_t pid = fork();
     if (pid == 0) {
         dup2(in[0], 0);
         dup2(out[1], 1);
         dup2(out[1], 2);
-        close(in[0]); close(in[1]); close(out[0]); close(out[1]);
         if (chdir(dir.c_str()) != 0) _exit(126);
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
@@ -56,25 +57,28 @@ Run run_program(const std::string& dir, const std::string& program, const std::s
     fcntl(in[1], F_SETFL, O_NONBLOCK);
     Run run{"", -1};
     time_t deadline = time(nullptr) + timeout_seconds;
-    bool in_open = true;
-    for (;;) {
+    bool in_open = true, out_open = true;
+    // The output may end before the script is all written (a program that sends its
+    // output to a file of its own): the script still goes in whole, for it to read.
+    while (in_open || out_open) {
         if (in_open && written == script.size()) {
             close(in[1]);
             in_open = false;
+            continue;
         }
-        struct pollfd fds[2] = {{out[0], POLLIN, 0}, {in_open ? in[1] : -1, POLLOUT, 0}};
+        struct pollfd fds[2] = {{out_open ? out[0] : -1, POLLIN, 0}, {in_open ? in[1] : -1, POLLOUT, 0}};
         int n = poll(fds, 2, 200);
         if (n < 0 && errno != EINTR) break;
-        if (fds[0].revents & (POLLIN | POLLHUP)) {
+        if (out_open && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
             char buf[8192];
             ssize_t got = read(out[0], buf, sizeof buf);
-            if (got <= 0) break;
-            run.out.append(buf, static_cast<size_t>(got));
+            if (got > 0) run.out.append(buf, static_cast<size_t>(got));
+            else if (got == 0 || errno != EINTR) out_open = false;
         }
         if (in_open && (fds[1].revents & (POLLOUT | POLLERR))) {
             ssize_t put = write(in[1], script.data() + written, script.size() - written);
             if (put > 0) written += static_cast<size_t>(put);
-            else if (put < 0 && errno != EAGAIN) { close(in[1]); in_open = false; }
+            else if (put < 0 && errno != EAGAIN && errno != EINTR) { close(in[1]); in_open = false; }
         }
         if (time(nullptr) > deadline) {
             kill(pid, SIGKILL);
