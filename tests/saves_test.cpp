@@ -1832,8 +1832,7 @@ TEST_F(RealSaveTest, CtrlZDuringASaveStopsThePartOnlyOnceTheSaveIsOver) {
         << "the load never began: " << text_of(waiting_out);
     EXPECT_EQ(text_of(waiting_out).find("Enter a command: quit"), std::string::npos) << "the load did not wait";
     ASSERT_EQ(kill(waiter, SIGTSTP), 0);
-    const std::string stat = "/proc/" + std::to_string(waiter) + "/stat";
-    EXPECT_TRUE(wait_for([&] { return text_of(stat).find(") T ") != std::string::npos; }))
+    EXPECT_TRUE(wait_for([&] { return kest::test::state_of(waiter) == 'T'; }))
         << "a part waiting for the lock does not stop";
     EXPECT_TRUE(fs::exists(game / "save" / "locs.kes.new")) << "the save was over before the waiting part stopped";
     // The saving part stops only once its save is over: a load meanwhile goes through.

@@ -28,6 +28,7 @@
 #include "run_program.h"
 
 namespace fs = std::filesystem;
+using kest::test::state_of;
 
 namespace {
 
@@ -670,14 +671,6 @@ pid_t child_of(pid_t part) {
     pid_t child = 0;
     in >> child;
     return child;
-}
-
-// A process's state as /proc shows it ('R', 'S', 'T', ...); 0 when it is gone.
-char state_of(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), {});
-    const size_t paren = stat.rfind(')');
-    return paren == std::string::npos || paren + 2 >= stat.size() ? 0 : stat[paren + 2];
 }
 
 // Ctrl-C (or Ctrl-\) during a scene ends the game, as it does at the prompt, and so do

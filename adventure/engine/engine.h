@@ -86,7 +86,6 @@ public:
     // `previous` (every draw within one second is the same). At a terminal that second
     // is waited for; a script takes its draw at once.
     int16_t draw_unlike(int16_t previous, int modulus, int offset = 0);
-    long script_second_ = 0;  // the latest second a script's draw was taken from
 
     // The chapter (1, 2, ...) of location number n, by the part's chapter ranges.
     int chapter_of(int n) const;
@@ -181,6 +180,8 @@ private:
     void run(Verb verb);
     void debug_dump(const char* heading, const std::vector<int16_t>& table, int last);
     void vprint(bool coloured, const char* format, va_list args);
+
+    long script_second_ = 0;  // the latest second a script's draw was taken from
 };
 
 }  // namespace kest

@@ -377,10 +377,10 @@ private:
 
 // ---------------------------------------------------------------- reading
 
-// Reads at most `size` values of the plain file `name` in `dir`; what the file holds
-// beyond them is ignored. Returns false with errno set when it cannot be read: ELOOP
+// Reads at most `into.size()` values of the plain file `name` in `dir`; what the file
+// holds beyond them is ignored. Returns false with errno set when it cannot be read: ELOOP
 // for a link, EINVAL for anything but a plain file.
-bool read_values(int dir, const std::string& name, std::vector<int16_t>& into, size_t size) {
+bool read_values(int dir, const std::string& name, std::vector<int16_t>& into) {
     // Not blocking: a pipe in its place would wait for a writer for ever.
     Fd fd(openat(dir, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
     if (fd.get() < 0) return false;
@@ -390,7 +390,7 @@ bool read_values(int dir, const std::string& name, std::vector<int16_t>& into, s
         errno = EINVAL;
         return false;
     }
-    std::vector<unsigned char> bytes(size * 2);
+    std::vector<unsigned char> bytes(into.size() * 2);
     size_t got = 0;
     while (got < bytes.size()) {
         const ssize_t n = read(fd.get(), bytes.data() + got, bytes.size() - got);
@@ -640,10 +640,10 @@ int read_saved_game(const std::vector<SaveFile>& files, const std::vector<Table>
         const std::string table = files[i].name;
         bool read = false;
         if (unfinished == Unfinished::made) {
-            read = read_values(dir.get(), temporary_of(table), loaded[i], tables[i].size);
+            read = read_values(dir.get(), temporary_of(table), loaded[i]);
             if (!read && errno != ENOENT) return errno;  // a temporary gone is renamed in
         }
-        if (!read && !read_values(dir.get(), table, loaded[i], tables[i].size)) return errno;
+        if (!read && !read_values(dir.get(), table, loaded[i])) return errno;
     }
     return 0;
 }

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -94,6 +96,13 @@ Run run_program(const std::string& dir, const std::string& program, const std::s
         else if (WIFSIGNALED(status)) run.status = 128 + WTERMSIG(status);
     }
     return run;
+}
+
+char state_of(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), {});
+    const size_t paren = stat.rfind(')');
+    return paren == std::string::npos || paren + 2 >= stat.size() ? 0 : stat[paren + 2];
 }
 
 }  // namespace kest::test

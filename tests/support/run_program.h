@@ -33,4 +33,7 @@ private:
 Run run_program(const std::string& dir, const std::string& program, const std::string& script,
                 int timeout_seconds = 60);
 
+// A process's state as /proc shows it ('R', 'S', 'T', ...); 0 when it is gone.
+char state_of(int pid);
+
 }  // namespace kest::test
